@@ -1,0 +1,45 @@
+// The one job of the program: reset the game server's ban list.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// Relative to the working directory, so the program works from the game folder.
+inline constexpr std::string_view kBanListPath = "fps/server/ipBanList.CS";
+
+// One script line that sets the ban count to zero; the game reads nothing else.
+inline constexpr std::string_view kBanListContent = "$Ban::numBans = 0;\r\n";
+
+// What went wrong, in terms the user can act on.
+enum class BanListProblem {
+  kFolderMissing,  // fps/server is not below the working directory
+  kNotWritable,    // the list or its folder may not be written
+  kWriteFailed,    // the list was opened but the bytes did not reach it
+};
+
+// A failed reset: the system's error number (errno, or GetLastError() on
+// Windows), its description from the system, and the full path tried.
+class BanListError : public std::runtime_error {
+ public:
+  BanListError(BanListProblem problem, int code, const std::string& description,
+               std::string path);
+
+  [[nodiscard]] BanListProblem Problem() const noexcept { return problem_; }
+  [[nodiscard]] int Code() const noexcept { return code_; }
+  [[nodiscard]] std::string Description() const { return what(); }
+  [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+
+ private:
+  BanListProblem problem_;
+  int code_;
+  std::string path_;
+};
+
+// Rewrites the ban list as kBanListContent, creating it or cutting it to zero
+// length first. Throws BanListError; no file stays open either way.
+void ClearBanList();
+
+}  // namespace quorvel

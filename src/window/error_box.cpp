@@ -1,0 +1,29 @@
+#include "error_box.h"
+
+namespace quorvel {
+namespace {
+
+std::string_view Advice(BanListProblem problem) {
+  switch (problem) {
+    case BanListProblem::kFolderMissing:
+      return "Put Quorvel in the BlockLand0002 folder and start it from there.";
+    case BanListProblem::kNotWritable:
+      return "Make sure the ban list is not read-only or open in another program, and that you "
+             "may write to its folder.";
+    case BanListProblem::kWriteFailed:
+      return "Make sure the drive has free space and is working, then start Quorvel again.";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ErrorBoxDetails(const BanListError& error) {
+  std::string text = "Error " + std::to_string(error.Code()) + ": " + error.Description();
+  text += "\n\nFile: " + error.Path();
+  text += "\n\n";
+  text += Advice(error.Problem());
+  return text;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,89 @@
+#include "test_support.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace quorvel::test {
+
+namespace fs = std::filesystem;
+
+GameFolder::GameFolder() : previous_cwd_(fs::current_path()) {
+  std::random_device random;
+  do {
+    root_ = fs::temp_directory_path() / ("quorvel-test-" + std::to_string(random()));
+  } while (!fs::create_directory(root_));
+  // Another user may have to reach it (tests that drop privileges).
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  fs::current_path(root_);
+  root_ = fs::current_path();  // as the system spells it
+}
+
+GameFolder::~GameFolder() {
+  std::error_code ignored;
+  fs::current_path(previous_cwd_, ignored);
+  // Give write access back where a test took it away, so the folder can go.
+  for (auto it = fs::recursive_directory_iterator(root_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+  fs::remove_all(root_, ignored);
+}
+
+void GameFolder::MakeFolders(const fs::path& relative) const {
+  fs::create_directories(root_ / relative);
+}
+
+void GameFolder::WriteFile(const fs::path& relative, std::string_view content) const {
+  std::ofstream out(root_ / relative, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot prepare " + relative.string());
+}
+
+std::string GameFolder::ReadFile(const fs::path& relative) const {
+  std::ifstream in(root_ / relative, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + relative.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> GameFolder::Tree() const {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    entries.push_back(entry.path().lexically_relative(root_).generic_string());
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+std::string BanListWithEntries(int count) {
+  std::string list;
+  for (int i = 1; i <= count; ++i) {
+    list += "$Ban::ip" + std::to_string(i) + " = \"192.0.2." + std::to_string(i % 250) + "\";\r\n";
+  }
+  list += "$Ban::numBans = " + std::to_string(count) + ";\r\n";
+  return list;
+}
+
+Outcome RunReset() {
+  Outcome outcome;
+  const int before = OpenHandleCount();
+  try {
+    ClearBanList();
+  } catch (const BanListError& error) {
+    outcome.failed = true;
+    outcome.problem = error.Problem();
+    outcome.code = error.Code();
+    outcome.description = error.Description();
+    outcome.path = error.Path();
+  }
+  outcome.leaked_handles = OpenHandleCount() - before;
+  return outcome;
+}
+
+}  // namespace quorvel::test

@@ -1,0 +1,52 @@
+// Real temporary game folders and a way to run one reset and observe it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "banlist/ban_list.h"
+
+namespace quorvel::test {
+
+// A fresh folder that is the working directory while the object lives.
+class GameFolder {
+ public:
+  GameFolder();
+  ~GameFolder();
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& Root() const { return root_; }
+  void MakeFolders(const std::filesystem::path& relative) const;
+  void WriteFile(const std::filesystem::path& relative, std::string_view content) const;
+  [[nodiscard]] std::string ReadFile(const std::filesystem::path& relative) const;
+  // Every entry below the root, as sorted generic relative paths.
+  [[nodiscard]] std::vector<std::string> Tree() const;
+
+ private:
+  std::filesystem::path previous_cwd_;
+  std::filesystem::path root_;
+};
+
+// A long list in the form the game saves it: one variable a line, CR LF.
+std::string BanListWithEntries(int count);
+
+struct Outcome {
+  bool failed = false;
+  BanListProblem problem{};
+  int code = 0;
+  std::string description;
+  std::string path;
+  int leaked_handles = 0;
+};
+
+// Runs ClearBanList in this process, counting handles before and after.
+Outcome RunReset();
+
+// Platform parts.
+int OpenHandleCount();
+std::string SystemDescription(int code);
+
+}  // namespace quorvel::test
