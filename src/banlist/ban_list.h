@@ -24,8 +24,7 @@ enum class BanListProblem {
 // Windows), its description from the system, and the full path tried.
 class BanListError : public std::runtime_error {
  public:
-  BanListError(BanListProblem problem, int code, const std::string& description,
-               std::string path);
+  BanListError(BanListProblem problem, int code, const std::string& description, std::string path);
 
   [[nodiscard]] BanListProblem Problem() const noexcept { return problem_; }
   [[nodiscard]] int Code() const noexcept { return code_; }

@@ -18,6 +18,10 @@ std::string_view Advice(BanListProblem problem) {
 
 }  // namespace
 
+std::string ErrorBoxTitle(const BanListError& error) {
+  return "Quorvel - Error " + std::to_string(error.Code());
+}
+
 std::string ErrorBoxDetails(const BanListError& error) {
   std::string text = "Error " + std::to_string(error.Code()) + ": " + error.Description();
   text += "\n\nFile: " + error.Path();

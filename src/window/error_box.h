@@ -8,8 +8,10 @@
 
 namespace quorvel {
 
-inline constexpr std::string_view kErrorBoxTitle = "Quorvel";
 inline constexpr std::string_view kErrorBoxHeadline = "The ban list could not be cleared.";
+
+// "Quorvel - Error N": the number stays readable even where the text is not.
+std::string ErrorBoxTitle(const BanListError& error);
 
 // Error number and the system's description, the path tried, and what to do.
 std::string ErrorBoxDetails(const BanListError& error);

@@ -82,29 +82,30 @@ TEST_P(ClearBanListPosixFailure, ReportsTheSystemError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ClearBanListPosixFailure,
-    ::testing::Values(
-        FailureRow{"ReadOnlyList",
-                   [](const GameFolder& g) { PrepareListWithMode(g, fs::perms::owner_read); },
-                   EACCES, BanListProblem::kNotWritable, Left::kOldList},
-        FailureRow{"FolderWithoutWritePermission",
-                   [](const GameFolder& g) {
-                     PrepareServerFolder(g);
-                     fs::permissions(g.Root() / "fps/server",
-                                     fs::perms::owner_read | fs::perms::owner_exec);
-                   },
-                   EACCES, BanListProblem::kNotWritable, Left::kNothing},
-        FailureRow{"FullDevice",
-                   [](const GameFolder& g) {
-                     PrepareServerFolder(g);
-                     fs::create_symlink("/dev/full", g.Root() / kList);
-                   },
-                   ENOSPC, BanListProblem::kWriteFailed, Left::kTheLink},
-        FailureRow{"LinkLoop",
-                   [](const GameFolder& g) {
-                     PrepareServerFolder(g);
-                     fs::create_symlink("ipBanList.CS", g.Root() / kList);
-                   },
-                   ELOOP, BanListProblem::kNotWritable, Left::kTheLink}),
+    ::testing::Values(FailureRow{"ReadOnlyList",
+                                 [](const GameFolder& g) {
+                                   PrepareListWithMode(g, fs::perms::owner_read);
+                                 },
+                                 EACCES, BanListProblem::kNotWritable, Left::kOldList},
+                      FailureRow{"FolderWithoutWritePermission",
+                                 [](const GameFolder& g) {
+                                   PrepareServerFolder(g);
+                                   fs::permissions(g.Root() / "fps/server",
+                                                   fs::perms::owner_read | fs::perms::owner_exec);
+                                 },
+                                 EACCES, BanListProblem::kNotWritable, Left::kNothing},
+                      FailureRow{"FullDevice",
+                                 [](const GameFolder& g) {
+                                   PrepareServerFolder(g);
+                                   fs::create_symlink("/dev/full", g.Root() / kList);
+                                 },
+                                 ENOSPC, BanListProblem::kWriteFailed, Left::kTheLink},
+                      FailureRow{"LinkLoop",
+                                 [](const GameFolder& g) {
+                                   PrepareServerFolder(g);
+                                   fs::create_symlink("ipBanList.CS", g.Root() / kList);
+                                 },
+                                 ELOOP, BanListProblem::kNotWritable, Left::kTheLink}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -118,9 +118,8 @@ const std::vector<CaseRow> kCaseRows = {
 #endif
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ClearBanListLetterCase, ::testing::ValuesIn(kCaseRows),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ClearBanListLetterCase, ::testing::ValuesIn(kCaseRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FailureRow {
   const char* name;
@@ -148,21 +147,30 @@ TEST_P(ClearBanListFailure, ReportsTheSystemErrorAndCreatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ClearBanListFailure,
-    ::testing::Values(
-        FailureRow{"NoFpsFolder", [](const GameFolder&) {}, kNoSuchFolder,
-                   BanListProblem::kFolderMissing, {}},
-        FailureRow{"NoServerFolder", [](const GameFolder& g) { g.MakeFolders("fps"); },
-                   kNoSuchFolder, BanListProblem::kFolderMissing, {"fps"}},
-        FailureRow{"ServerIsAFile",
-                   [](const GameFolder& g) {
-                     g.MakeFolders("fps");
-                     g.WriteFile("fps/server", "not a folder");
-                   },
-                   kFolderIsAFile, BanListProblem::kFolderMissing, {"fps", "fps/server"}},
-        FailureRow{"ListNameTakenByAFolder",
-                   [](const GameFolder& g) { g.MakeFolders("fps/server/ipBanList.CS"); },
-                   kListIsAFolder, BanListProblem::kNotWritable,
-                   {"fps", "fps/server", "fps/server/ipBanList.CS"}}),
+    ::testing::Values(FailureRow{"NoFpsFolder",
+                                 [](const GameFolder&) {},
+                                 kNoSuchFolder,
+                                 BanListProblem::kFolderMissing,
+                                 {}},
+                      FailureRow{"NoServerFolder",
+                                 [](const GameFolder& g) { g.MakeFolders("fps"); },
+                                 kNoSuchFolder,
+                                 BanListProblem::kFolderMissing,
+                                 {"fps"}},
+                      FailureRow{"ServerIsAFile",
+                                 [](const GameFolder& g) {
+                                   g.MakeFolders("fps");
+                                   g.WriteFile("fps/server", "not a folder");
+                                 },
+                                 kFolderIsAFile,
+                                 BanListProblem::kFolderMissing,
+                                 {"fps", "fps/server"}},
+                      FailureRow{
+                          "ListNameTakenByAFolder",
+                          [](const GameFolder& g) { g.MakeFolders("fps/server/ipBanList.CS"); },
+                          kListIsAFolder,
+                          BanListProblem::kNotWritable,
+                          {"fps", "fps/server", "fps/server/ipBanList.CS"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -48,8 +48,8 @@ Outcome Deserialise(const std::string& text) {
     _exit(kChildSetupFailed);
   }
   const std::string report = Serialise(RunReset());
-  const bool sent = write(report_fd, report.data(), report.size()) ==
-                    static_cast<ssize_t>(report.size());
+  const bool sent =
+      write(report_fd, report.data(), report.size()) == static_cast<ssize_t>(report.size());
   _exit(sent ? 0 : kChildSetupFailed);
 }
 

@@ -1,6 +1,7 @@
 // The GTK front end: builds the described window and runs the reset on a click.
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 
 #include "banlist/ban_list.h"
@@ -18,7 +19,7 @@ int Pixels(int twips) { return quorvel::form::TwipsToPixels(twips, quorvel::form
 // The theme's padding and minimum sizes would outgrow the described geometry;
 // the hint takes the colour of button text, as on the home platform.
 constexpr const char* kCss = R"(
-#Command1 { min-width: 0; min-height: 0; padding: 0 2px; }
+#Command1 { min-width: 0; min-height: 0; padding: 0; }
 #Text1 { min-height: 0; padding: 0 2px; color: @theme_fg_color; }
 )";
 
@@ -73,10 +74,11 @@ void ShowFailure(GtkWidget* parent, const quorvel::BanListError& error) {
   const std::string headline(quorvel::kErrorBoxHeadline);
   const std::string details = quorvel::ErrorBoxDetails(error);
   GtkWidget* dialog = gtk_message_dialog_new(
-      GTK_WINDOW(parent), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_WINDOW(parent),
+      static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", headline.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", details.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), std::string(quorvel::kErrorBoxTitle).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), quorvel::ErrorBoxTitle(error).c_str());
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }
@@ -106,13 +108,13 @@ void BuildWindow(App& app) {
   GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
   gtk_container_add(GTK_CONTAINER(app.window), layout);
   GtkWidget* button = nullptr;
-  for (auto control = quorvel::form::kControls.rbegin();
-       control != quorvel::form::kControls.rend(); ++control) {
-    GtkWidget* widget = MakeControl(*control);
-    gtk_layout_put(GTK_LAYOUT(layout), widget, Pixels(control->bounds.left),
-                   Pixels(control->bounds.top));
-    if (control->kind == ControlKind::kPushButton) button = widget;
-  }
+  std::for_each(quorvel::form::kControls.rbegin(), quorvel::form::kControls.rend(),
+                [&](const Control& control) {
+                  GtkWidget* widget = MakeControl(control);
+                  gtk_layout_put(GTK_LAYOUT(layout), widget, Pixels(control.bounds.left),
+                                 Pixels(control.bounds.top));
+                  if (control.kind == ControlKind::kPushButton) button = widget;
+                });
   g_signal_connect(button, "clicked", G_CALLBACK(OnClearClicked), &app);
   gtk_widget_grab_focus(button);
 }

@@ -1,0 +1,196 @@
+"""The real program in a temporary game folder, driven through its window."""
+
+import os
+import pathlib
+import subprocess
+import tempfile
+import time
+import unittest
+
+import front_ends
+import x11
+
+CAPTION = "^Quorvel - By Mendravik$"
+ERROR_BOX = "^Quorvel - Error [0-9]+$"
+LIST = pathlib.Path("fps/server/ipBanList.CS")
+CLEARED = b"$Ban::numBans = 0;\r\n"
+WHITE = (255, 255, 255)
+BUTTON_LEFT, BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT = 16, 32, 89, 25
+BUTTON_MIDDLE = (BUTTON_LEFT + BUTTON_WIDTH // 2, BUTTON_TOP + BUTTON_HEIGHT // 2)
+# Places where only the backdrop lies at the initial size.
+BACKDROP_POINTS = [(3, 3), (115, 60), (205, 40), (190, 20)]
+
+_xvfb = None
+
+
+def setUpModule():
+    global _xvfb
+    _xvfb, os.environ["DISPLAY"] = x11.start_xvfb()
+
+
+def tearDownModule():
+    _xvfb.terminate()
+    _xvfb.wait()
+
+
+def ban_list(count):
+    lines = [f'$Ban::ip{i} = "192.0.2.{i % 250}";' for i in range(1, count + 1)]
+    return "".join(line + "\r\n" for line in sorted(lines) + [f"$Ban::numBans = {count};"]).encode()
+
+
+def wait_until(condition, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+class Running:
+    """The program started in a game folder, with its main window found."""
+
+    def __init__(self, game, args=()):
+        self.process = subprocess.Popen(front_ends.command() + list(args), cwd=game,
+                                        env=front_ends.environment(), stdin=subprocess.DEVNULL)
+        self.window = x11.wait_for_window(CAPTION)
+
+    def exit_status(self, timeout=20):
+        return self.process.wait(timeout)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+class WindowTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-game-")
+        self.addCleanup(folder.cleanup)
+        self.game = pathlib.Path(folder.name)
+
+    def start(self, *args):
+        running = Running(self.game, args)
+        self.addCleanup(running.stop)
+        return running
+
+    def make_server_folder(self, old_list=None):
+        (self.game / LIST.parent).mkdir(parents=True)
+        if old_list is not None:
+            (self.game / LIST).write_bytes(old_list)
+
+    def list_bytes(self):
+        try:
+            return (self.game / LIST).read_bytes()
+        except FileNotFoundError:
+            return None
+
+    def assert_cleared(self):
+        self.assertTrue(wait_until(lambda: self.list_bytes() == CLEARED),
+                        f"list holds {self.list_bytes()!r}")
+
+    def assert_not_cleared(self, old_list):
+        time.sleep(0.5)  # long enough for a click to have reached the disk
+        self.assertEqual(self.list_bytes(), old_list)
+
+    def test_enter_right_after_start_clears_a_long_list(self):
+        self.make_server_folder(ban_list(2000))
+        program = self.start()
+        x11.press(program.window, "Return")
+        self.assert_cleared()
+        self.assertIsNone(program.process.poll(), "the window stays after a success")
+
+    def test_click_creates_a_missing_list_and_runs_again(self):
+        self.make_server_folder()
+        program = self.start()
+        x11.click(program.window, *BUTTON_MIDDLE)
+        self.assert_cleared()
+        self.assertEqual(os.listdir(self.game / LIST.parent), [LIST.name])
+        (self.game / LIST).write_bytes(ban_list(3))
+        x11.click(program.window, *BUTTON_MIDDLE)
+        self.assert_cleared()
+        self.assertIsNone(program.process.poll())
+
+    def test_button_covers_exactly_its_described_place(self):
+        self.make_server_folder()
+        program = self.start()
+        right, bottom = BUTTON_LEFT + BUTTON_WIDTH - 1, BUTTON_TOP + BUTTON_HEIGHT - 1
+        inside = [(BUTTON_LEFT + 1, BUTTON_TOP + 1), (right - 1, BUTTON_TOP + 1),
+                  (BUTTON_LEFT + 1, bottom - 1), (right - 1, bottom - 1)]
+        outside = [(BUTTON_LEFT - 2, BUTTON_MIDDLE[1]), (BUTTON_MIDDLE[0], BUTTON_TOP - 2),
+                   (BUTTON_MIDDLE[0], bottom + 2)]
+        for point in inside:
+            with self.subTest(inside=point):
+                x11.click(program.window, *point)
+                self.assert_cleared()
+                (self.game / LIST).unlink()
+        for point in outside:
+            with self.subTest(outside=point):
+                x11.click(program.window, *point)
+                self.assert_not_cleared(None)
+
+    def test_tab_goes_from_the_button_to_the_hint_and_back(self):
+        old = ban_list(3)
+        self.make_server_folder(old)
+        program = self.start()
+        x11.press(program.window, "Tab", "space")
+        self.assert_not_cleared(old)
+        x11.press(program.window, "Tab", "space")
+        self.assert_cleared()
+
+    def test_failure_shows_one_error_box_then_ends_with_status_1(self):
+        program = self.start()
+        x11.click(program.window, *BUTTON_MIDDLE)
+        box = x11.wait_for_window(ERROR_BOX)
+        time.sleep(0.5)
+        self.assertEqual(x11.visible_windows(ERROR_BOX), [box])
+        self.assertEqual(x11.visible_windows("^Quorvel - Error 2$"), [box], "ENOENT / not found")
+        self.assertIsNone(program.process.poll(), "the box waits for the user")
+        x11.press(box, "Return")
+        self.assertEqual(program.exit_status(), 1)
+        self.assertEqual(list(self.game.iterdir()), [], "nothing is created")
+
+    def test_closing_the_window_ends_with_status_0(self):
+        self.make_server_folder()
+        program = self.start()
+        x11.send_wm_delete(program.window)
+        self.assertEqual(program.exit_status(), 0)
+        self.assertIsNone(self.list_bytes())
+
+    def test_client_area_is_212_by_87_and_white_over_the_backdrop(self):
+        program = self.start()
+        self.assertEqual(x11.size(program.window), (212, 87))
+        picture = x11.Picture(program.window)
+        for point in BACKDROP_POINTS:
+            self.assertEqual(picture.pixel(*point), WHITE, point)
+
+    def test_resizing_moves_nothing(self):
+        self.make_server_folder()
+        program = self.start()
+        for width, height in [(500, 200), (100, 50)]:
+            with self.subTest(size=(width, height)):
+                x11.resize(program.window, width, height)
+                self.assertTrue(wait_until(lambda: x11.size(program.window) == (width, height)))
+                x11.click(program.window, *BUTTON_MIDDLE)
+                self.assert_cleared()
+                (self.game / LIST).unlink()
+        x11.resize(program.window, 500, 200)
+        wait_until(lambda: x11.size(program.window) == (500, 200))
+        time.sleep(0.3)
+        picture = x11.Picture(program.window)
+        face = picture.pixel(450, 170)
+        self.assertNotEqual(face, WHITE, "beyond the backdrop lies the button face")
+        self.assertEqual(picture.pixel(420, 60), face)
+        self.assertEqual(picture.pixel(100, 150), face)
+        self.assertEqual(picture.pixel(413, 144), WHITE, "the backdrop keeps its size")
+
+    def test_command_line_is_not_read(self):
+        self.make_server_folder()
+        program = self.start("--display=nowhere:99", "--help", "fps")
+        x11.click(program.window, *BUTTON_MIDDLE)
+        self.assert_cleared()
+
+
+if __name__ == "__main__":
+    unittest.main()

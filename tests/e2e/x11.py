@@ -1,0 +1,112 @@
+"""A private X display and the few things the tests do to its windows."""
+
+import ctypes
+import os
+import subprocess
+import time
+
+_CLIENT_MESSAGE = 33
+
+
+def start_xvfb():
+    """Starts Xvfb on a free display; returns the process and its DISPLAY."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+         "-nolisten", "tcp", "-noreset"],
+        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as announced:
+        number = announced.readline().strip()
+    if not number:
+        server.kill()
+        raise RuntimeError("Xvfb did not start")
+    return server, ":" + number
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *map(str, args)], check=True,
+                          capture_output=True, text=True).stdout.split()
+
+
+def visible_windows(title_regex):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title_regex],
+                           capture_output=True, text=True)
+    return [int(w) for w in found.stdout.split()]
+
+
+def wait_for_window(title_regex, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        windows = visible_windows(title_regex)
+        if windows:
+            return windows[0]
+        time.sleep(0.05)
+    raise AssertionError(f"no window titled {title_regex!r} appeared")
+
+
+def click(window, x, y):
+    xdotool("mousemove", "--window", window, x, y, "click", "1")
+
+
+def press(window, *keys):
+    xdotool("windowfocus", "--sync", window, "key", "--delay", "50", *keys)
+
+
+def resize(window, width, height):
+    xdotool("windowsize", "--sync", window, width, height)
+
+
+def size(window):
+    info = subprocess.run(["xwininfo", "-id", str(window)], check=True,
+                          capture_output=True, text=True).stdout
+    fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+    return int(fields["Width"]), int(fields["Height"])
+
+
+class Picture:
+    """A window's pixels, read back from the X server."""
+
+    def __init__(self, window):
+        ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
+                             check=True, capture_output=True).stdout
+        magic, width, height, maxval, self._pixels = ppm.split(maxsplit=4)
+        assert magic == b"P6" and maxval == b"255"
+        self.width, self.height = int(width), int(height)
+
+    def pixel(self, x, y):
+        offset = 3 * (y * self.width + x)
+        return tuple(self._pixels[offset:offset + 3])
+
+
+def send_wm_delete(window):
+    """Closes the window as a window manager would, by WM_DELETE_WINDOW."""
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the display")
+    event = Event()
+    event.xclient.type = _CLIENT_MESSAGE
+    event.xclient.window = window
+    event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    xlib.XCloseDisplay(display)
