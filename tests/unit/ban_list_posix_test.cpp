@@ -50,6 +50,9 @@ struct FailureRow {
   Left left;
 };
 
+// Test names and failure reports show the row's name, not its bytes.
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
+
 class ClearBanListPosixFailure : public ::testing::TestWithParam<FailureRow> {};
 
 TEST_P(ClearBanListPosixFailure, ReportsTheSystemError) {

@@ -70,6 +70,9 @@ struct CaseRow {
   Tree after;
 };
 
+// Test names and failure reports show the row's name, not its bytes.
+void PrintTo(const CaseRow& row, std::ostream* out) { *out << row.name; }
+
 class ClearBanListLetterCase : public ::testing::TestWithParam<CaseRow> {};
 
 TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReads) {
@@ -128,6 +131,9 @@ struct FailureRow {
   BanListProblem problem;
   Tree after;
 };
+
+// Test names and failure reports show the row's name, not its bytes.
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
 
 class ClearBanListFailure : public ::testing::TestWithParam<FailureRow> {};
 
