@@ -29,6 +29,7 @@ def setUpModule():
 
 
 def tearDownModule():
+    front_ends.shut_down()
     _xvfb.terminate()
     _xvfb.wait()
 
@@ -50,8 +51,8 @@ def wait_until(condition, timeout=10.0):
 class Running:
     """The program started in a game folder, with its main window found."""
 
-    def __init__(self, game, args=()):
-        self.process = subprocess.Popen(front_ends.command() + list(args), cwd=game,
+    def __init__(self, game, args=(), wine_prefix=None):
+        self.process = subprocess.Popen(front_ends.command(wine_prefix) + list(args), cwd=game,
                                         env=front_ends.environment(), stdin=subprocess.DEVNULL)
         self.window = x11.wait_for_window(CAPTION)
 
@@ -70,8 +71,8 @@ class WindowTest(unittest.TestCase):
         self.addCleanup(folder.cleanup)
         self.game = pathlib.Path(folder.name)
 
-    def start(self, *args):
-        running = Running(self.game, args)
+    def start(self, *args, wine_prefix=None):
+        running = Running(self.game, args, wine_prefix)
         self.addCleanup(running.stop)
         return running
 
@@ -112,23 +113,37 @@ class WindowTest(unittest.TestCase):
         self.assert_cleared()
         self.assertIsNone(program.process.poll())
 
+    def assert_button_covers(self, window, left, top, width, height):
+        """Clicks just inside each corner press the button; clicks just outside do not."""
+        right, bottom = left + width - 1, top + height - 1
+        middle_x, middle_y = left + width // 2, top + height // 2
+        for point in [(left + 1, top + 1), (right - 1, top + 1), (left + 1, bottom - 1),
+                      (right - 1, bottom - 1)]:
+            with self.subTest(inside=point):
+                x11.click(window, *point)
+                self.assert_cleared()
+                (self.game / LIST).unlink()
+        for point in [(left - 2, middle_y), (middle_x, top - 2), (middle_x, bottom + 2)]:
+            with self.subTest(outside=point):
+                x11.click(window, *point)
+                self.assert_not_cleared(None)
+
     def test_button_covers_exactly_its_described_place(self):
         self.make_server_folder()
         program = self.start()
-        right, bottom = BUTTON_LEFT + BUTTON_WIDTH - 1, BUTTON_TOP + BUTTON_HEIGHT - 1
-        inside = [(BUTTON_LEFT + 1, BUTTON_TOP + 1), (right - 1, BUTTON_TOP + 1),
-                  (BUTTON_LEFT + 1, bottom - 1), (right - 1, bottom - 1)]
-        outside = [(BUTTON_LEFT - 2, BUTTON_MIDDLE[1]), (BUTTON_MIDDLE[0], BUTTON_TOP - 2),
-                   (BUTTON_MIDDLE[0], bottom + 2)]
-        for point in inside:
-            with self.subTest(inside=point):
-                x11.click(program.window, *point)
-                self.assert_cleared()
-                (self.game / LIST).unlink()
-        for point in outside:
-            with self.subTest(outside=point):
-                x11.click(program.window, *point)
-                self.assert_not_cleared(None)
+        self.assert_button_covers(program.window, BUTTON_LEFT, BUTTON_TOP, BUTTON_WIDTH,
+                                  BUTTON_HEIGHT)
+
+    @unittest.skipUnless(front_ends.WINE, "GTK takes its scale from the display, not a DPI")
+    def test_at_144_dpi_everything_grows_by_half(self):
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-wine-")
+        self.addCleanup(folder.cleanup)
+        prefix = front_ends.wine_prefix_at_dpi(folder.name, 144)
+        self.addCleanup(front_ends.shut_down, prefix)
+        self.make_server_folder()
+        program = self.start(wine_prefix=prefix)
+        self.assertEqual(x11.size(program.window), (318, 131))
+        self.assert_button_covers(program.window, 24, 48, 134, 38)
 
     def test_tab_goes_from_the_button_to_the_hint_and_back(self):
         old = ban_list(3)
@@ -145,7 +160,8 @@ class WindowTest(unittest.TestCase):
         box = x11.wait_for_window(ERROR_BOX)
         time.sleep(0.5)
         self.assertEqual(x11.visible_windows(ERROR_BOX), [box])
-        self.assertEqual(x11.visible_windows("^Quorvel - Error 2$"), [box], "ENOENT / not found")
+        number = front_ends.ERROR_NUMBERS["missing folder"]
+        self.assertEqual(x11.visible_windows(f"^Quorvel - Error {number}$"), [box])
         self.assertIsNone(program.process.poll(), "the box waits for the user")
         x11.press(box, "Return")
         self.assertEqual(program.exit_status(), 1)

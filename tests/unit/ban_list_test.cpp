@@ -146,7 +146,7 @@ TEST_P(ClearBanListFailure, ReportsTheSystemErrorAndCreatesNothing) {
   EXPECT_EQ(outcome.code, row.code);
   EXPECT_EQ(outcome.problem, row.problem);
   EXPECT_EQ(outcome.description, SystemDescription(row.code));
-  EXPECT_EQ(outcome.path, (game.Root() / "fps/server/ipBanList.CS").make_preferred().string());
+  EXPECT_EQ(outcome.path, Utf8((game.Root() / "fps/server/ipBanList.CS").make_preferred()));
   EXPECT_EQ(game.Tree(), row.after);
   EXPECT_EQ(outcome.leaked_handles, 0);
 }

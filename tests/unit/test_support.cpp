@@ -10,10 +10,11 @@ namespace quorvel::test {
 
 namespace fs = std::filesystem;
 
-GameFolder::GameFolder() : previous_cwd_(fs::current_path()) {
+GameFolder::GameFolder(std::u8string_view name) : previous_cwd_(fs::current_path()) {
   std::random_device random;
   do {
-    root_ = fs::temp_directory_path() / ("quorvel-test-" + std::to_string(random()));
+    const std::string number = "-" + std::to_string(random());
+    root_ = fs::temp_directory_path() / (std::u8string(name) + fs::path(number).u8string());
   } while (!fs::create_directory(root_));
   // Another user may have to reach it (tests that drop privileges).
   fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -59,6 +60,11 @@ std::vector<std::string> GameFolder::Tree() const {
   }
   std::sort(entries.begin(), entries.end());
   return entries;
+}
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
 }
 
 std::string BanListWithEntries(int count) {

@@ -10,10 +10,11 @@
 
 namespace quorvel::test {
 
-// A fresh folder that is the working directory while the object lives.
+// A fresh folder that is the working directory while the object lives; its
+// name may carry any text, to try folders whose names are not ASCII.
 class GameFolder {
  public:
-  GameFolder();
+  explicit GameFolder(std::u8string_view name = u8"quorvel-test");
   ~GameFolder();
   GameFolder(const GameFolder&) = delete;
   GameFolder& operator=(const GameFolder&) = delete;
@@ -29,6 +30,9 @@ class GameFolder {
   std::filesystem::path previous_cwd_;
   std::filesystem::path root_;
 };
+
+// The path as UTF-8, the form in which the program reports it.
+std::string Utf8(const std::filesystem::path& path);
 
 // A long list in the form the game saves it: one variable a line, CR LF.
 std::string BanListWithEntries(int count);

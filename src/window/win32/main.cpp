@@ -1,0 +1,300 @@
+// The Win32 front end: builds the described window from native controls and
+// runs the reset when its button is pressed.
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "banlist/ban_list.h"
+#include "window/error_box.h"
+#include "window/form.h"
+
+namespace {
+
+namespace form = quorvel::form;
+using form::Control;
+using form::ControlKind;
+using form::SystemColour;
+
+constexpr wchar_t kClassName[] = L"QuorvelForm1";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kExStyle = 0;
+constexpr int kFirstControlId = 100;
+constexpr std::size_t kControlCount = form::kControls.size();
+
+struct Form {
+  HWND window = nullptr;
+  std::array<HWND, kControlCount> controls{};
+  HWND button = nullptr;
+  HWND focus = nullptr;  // given back when the window is activated again
+  HFONT font = nullptr;
+  int exit_status = 0;
+};
+
+std::wstring Widen(std::string_view utf8) {
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  return wide;
+}
+
+// Newer Windows scales per monitor; Windows 7 has only the system's DPI, so
+// these are looked up at run time.
+template <typename Function>
+Function* User32Function(const char* name) {
+  FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(found));
+}
+
+UINT SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return static_cast<UINT>(dpi);
+}
+
+UINT DpiOf(HWND window) {
+  static auto* const get_dpi = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow");
+  return get_dpi != nullptr ? get_dpi(window) : SystemDpi();
+}
+
+int Pixels(int twips, UINT dpi) { return form::TwipsToPixels(twips, static_cast<int>(dpi)); }
+
+SIZE WindowSizeForClient(UINT dpi) {
+  static auto* const adjust =
+      User32Function<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  RECT rect{0, 0, Pixels(form::kClientWidth, dpi), Pixels(form::kClientHeight, dpi)};
+  if (adjust != nullptr) {
+    adjust(&rect, kStyle, FALSE, kExStyle, dpi);
+  } else {
+    AdjustWindowRectEx(&rect, kStyle, FALSE, kExStyle);
+  }
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The system's message font, the toolkit's default, at the window's DPI.
+HFONT MessageFont(UINT dpi) {
+  static auto* const metrics_for_dpi =
+      User32Function<BOOL WINAPI(UINT, UINT, void*, UINT, UINT)>("SystemParametersInfoForDpi");
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (metrics_for_dpi != nullptr) {
+    metrics_for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+  } else {
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi),
+                                            static_cast<int>(SystemDpi()));
+  }
+  return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+int SystemColourIndex(SystemColour colour) {
+  switch (colour) {
+    case SystemColour::kButtonText:
+      return COLOR_BTNTEXT;
+    case SystemColour::kButtonFace:
+      return COLOR_BTNFACE;
+    case SystemColour::kWindowBackground:
+      return COLOR_WINDOW;
+    case SystemColour::kNone:
+      break;
+  }
+  return -1;
+}
+
+Form& FormOf(HWND window) {
+  return *reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+const Control* ControlOf(const Form& form, HWND child) {
+  const auto* const found = std::find(form.controls.begin(), form.controls.end(), child);
+  if (found == form.controls.end()) return nullptr;
+  return &form::kControls[static_cast<std::size_t>(found - form.controls.begin())];
+}
+
+// Places every control at the given DPI, from the twips, in a font to match.
+void LayOut(Form& form, UINT dpi) {
+  HFONT font = MessageFont(dpi);
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    const form::TwipRect& bounds = form::kControls[i].bounds;
+    SetWindowPos(form.controls[i], nullptr, Pixels(bounds.left, dpi), Pixels(bounds.top, dpi),
+                 Pixels(bounds.width, dpi), Pixels(bounds.height, dpi),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(form.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  if (form.font != nullptr) DeleteObject(form.font);
+  form.font = font;
+}
+
+HWND CreateControl(const Form& form, const Control& control, int id) {
+  const wchar_t* window_class = L"STATIC";
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  switch (control.kind) {
+    case ControlKind::kTextField:
+      window_class = L"EDIT";
+      // A hint, never read: it may be selected and copied, not edited.
+      style |= WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY;
+      break;
+    case ControlKind::kPushButton:
+      window_class = L"BUTTON";
+      style |= WS_TABSTOP | BS_DEFPUSHBUTTON;
+      break;
+    case ControlKind::kPicture:
+      style |= SS_OWNERDRAW;
+      break;
+  }
+  const std::wstring text = Widen(control.text);
+  return CreateWindowExW(0, window_class, text.c_str(), style, 0, 0, 0, 0, form.window,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+// The dialog manager tabs through children in z-order, so the tab stops go
+// on top in tab order; they do not overlap, so the picture is unchanged.
+// Below them the rest keep their described stacking.
+void CreateControls(Form& form) {
+  std::array<std::size_t, kControlCount> order{};
+  for (std::size_t i = 0; i < kControlCount; ++i) order[i] = i;
+  const auto rank = [](std::size_t i) {
+    const int tab = form::kControls[i].tab_index;
+    return tab == form::kNoTabStop ? static_cast<int>(kControlCount) : tab;
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+  for (const std::size_t i : order) {
+    const Control& control = form::kControls[i];
+    HWND child = CreateControl(form, control, kFirstControlId + static_cast<int>(i));
+    SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    form.controls[i] = child;
+    if (control.kind == ControlKind::kPushButton) form.button = child;
+  }
+}
+
+void PaintPicture(const DRAWITEMSTRUCT& item) {
+  FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+}
+
+LRESULT ColourControl(const Form& form, HDC dc, HWND child) {
+  const Control* control = ControlOf(form, child);
+  if (control == nullptr || control->background == SystemColour::kNone) return 0;
+  SetTextColor(dc, GetSysColor(SystemColourIndex(control->text_colour)));
+  SetBkColor(dc, GetSysColor(SystemColourIndex(control->background)));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(SystemColourIndex(control->background)));
+}
+
+void ClearClicked(Form& form) {
+  try {
+    quorvel::ClearBanList();
+  } catch (const quorvel::BanListError& error) {
+    const std::string text =
+        std::string(quorvel::kErrorBoxHeadline) + "\n\n" + quorvel::ErrorBoxDetails(error);
+    MessageBoxW(form.window, Widen(text).c_str(), Widen(quorvel::ErrorBoxTitle(error)).c_str(),
+                MB_OK | MB_ICONERROR);
+    form.exit_status = 1;
+    DestroyWindow(form.window);
+  }
+}
+
+void FollowDpiChange(Form& form, UINT dpi, const RECT& suggested) {
+  const SIZE size = WindowSizeForClient(dpi);
+  SetWindowPos(form.window, nullptr, suggested.left, suggested.top, size.cx, size.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOut(form, dpi);
+}
+
+// noexcept: an exception that escaped here would cross the system's frames.
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    form->window = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  if (GetWindowLongPtrW(window, GWLP_USERDATA) == 0) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  Form& form = FormOf(window);
+  switch (message) {
+    case WM_COMMAND:
+      if (reinterpret_cast<HWND>(lparam) == form.button && HIWORD(wparam) == BN_CLICKED) {
+        ClearClicked(form);
+      }
+      return 0;
+    case DM_GETDEFID:  // Enter presses the button
+      return MAKELRESULT(GetDlgCtrlID(form.button), DC_HASDEFID);
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        form.focus = GetFocus();
+      } else {
+        SetFocus(form.focus != nullptr ? form.focus : form.button);
+      }
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      if (const LRESULT brush =
+              ColourControl(form, reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam))) {
+        return brush;
+      }
+      break;
+    case WM_DRAWITEM:
+      PaintPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+      return TRUE;
+    case WM_DPICHANGED:
+      FollowDpiChange(form, HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(form.exit_status);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool RegisterFormClass(HINSTANCE instance) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = FormProc;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = GetSysColorBrush(SystemColourIndex(form::kBackground));
+  window_class.lpszClassName = kClassName;
+  return RegisterClassExW(&window_class) != 0;
+}
+
+}  // namespace
+
+// The command line is not read; only the shell's show state is honoured.
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
+                    int nShowCmd) {
+  const INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&common);
+  if (!RegisterFormClass(hInstance)) return 1;
+  Form form;
+  const std::wstring caption = Widen(form::kCaption);
+  if (CreateWindowExW(kExStyle, kClassName, caption.c_str(), kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, hInstance,
+                      &form) == nullptr) {
+    return 1;
+  }
+  CreateControls(form);
+  const UINT dpi = DpiOf(form.window);
+  const SIZE size = WindowSizeForClient(dpi);
+  SetWindowPos(form.window, nullptr, 0, 0, size.cx, size.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOut(form, dpi);
+  ShowWindow(form.window, nShowCmd);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // The dialog manager gives Tab, Space and Enter their usual meaning.
+    if (!IsDialogMessageW(form.window, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return static_cast<int>(message.wParam);
+}
