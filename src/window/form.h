@@ -20,6 +20,9 @@ enum class ControlKind { kTextField, kPushButton, kPicture };
 // Colours named by role, so they follow the user's colour scheme.
 enum class SystemColour { kNone, kButtonText, kButtonFace, kWindowBackground };
 
+// The picture a picture area shows, at its natural size at the reference DPI.
+enum class Picture { kNone, kHead, kBackdrop };
+
 struct TwipRect {
   int left;
   int top;
@@ -33,10 +36,11 @@ struct Control {
   std::string_view name;
   ControlKind kind;
   TwipRect bounds;
-  std::string_view text;
-  SystemColour text_colour;
-  SystemColour background;
-  int tab_index;
+  std::string_view text = {};
+  SystemColour text_colour = SystemColour::kNone;
+  SystemColour background = SystemColour::kNone;
+  int tab_index = kNoTabStop;
+  Picture picture = Picture::kNone;
 };
 
 inline constexpr std::string_view kCaption = "Quorvel - By Mendravik";
@@ -44,42 +48,29 @@ inline constexpr int kClientWidth = 3180;
 inline constexpr int kClientHeight = 1305;
 inline constexpr SystemColour kBackground = SystemColour::kButtonFace;
 
-inline constexpr std::string_view kHintName = "Text1";
-inline constexpr std::string_view kButtonName = "Command1";
-inline constexpr std::string_view kHeadName = "Image1";
-inline constexpr std::string_view kBackdropName = "Image2";
-
 // Top of the stacking order first; a front end that draws in insertion order
 // adds them from the back. The hint reaches below the initial client area.
 inline constexpr std::array kControls = {
-    Control{kHintName,
-            ControlKind::kTextField,
-            {120, 1080, 3015, 495},
-            "Put this file in the BlockLand0002 Folder",
-            SystemColour::kButtonText,
-            SystemColour::kWindowBackground,
-            1},
-    Control{kButtonName,
-            ControlKind::kPushButton,
-            {240, 480, 1335, 375},
-            "Clear Ban List",
-            SystemColour::kNone,
-            SystemColour::kNone,
-            0},
-    Control{kHeadName,
-            ControlKind::kPicture,
-            {1920, 120, 810, 930},
-            {},
-            SystemColour::kNone,
-            SystemColour::kNone,
-            kNoTabStop},
-    Control{kBackdropName,
-            ControlKind::kPicture,
-            {0, 0, 6210, 2175},
-            {},
-            SystemColour::kNone,
-            SystemColour::kNone,
-            kNoTabStop},
+    Control{.name = "Text1",
+            .kind = ControlKind::kTextField,
+            .bounds = {.left = 120, .top = 1080, .width = 3015, .height = 495},
+            .text = "Put this file in the BlockLand0002 Folder",
+            .text_colour = SystemColour::kButtonText,
+            .background = SystemColour::kWindowBackground,
+            .tab_index = 1},
+    Control{.name = "Command1",
+            .kind = ControlKind::kPushButton,
+            .bounds = {.left = 240, .top = 480, .width = 1335, .height = 375},
+            .text = "Clear Ban List",
+            .tab_index = 0},
+    Control{.name = "Image1",
+            .kind = ControlKind::kPicture,
+            .bounds = {.left = 1920, .top = 120, .width = 810, .height = 930},
+            .picture = Picture::kHead},
+    Control{.name = "Image2",
+            .kind = ControlKind::kPicture,
+            .bounds = {.left = 0, .top = 0, .width = 6210, .height = 2175},
+            .picture = Picture::kBackdrop},
 };
 
 }  // namespace quorvel::form

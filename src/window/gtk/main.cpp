@@ -36,9 +36,32 @@ void ApplyCss() {
   g_object_unref(provider);
 }
 
-GtkWidget* WhitePicture(int width, int height) {
-  GdkPixbuf* pixels = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
-  gdk_pixbuf_fill(pixels, 0xffffffffU);
+const char* ResourcePath(quorvel::form::Picture picture) {
+  switch (picture) {
+    case quorvel::form::Picture::kHead:
+      return "/quorvel/head.jpg";
+    case quorvel::form::Picture::kBackdrop:
+      return "/quorvel/backdrop.bmp";
+    case quorvel::form::Picture::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+// Reports a picture that will not load, rather than drawing a broken image.
+GdkPixbuf* LoadPixbuf(const char* resource) {
+  GError* error = nullptr;
+  GdkPixbuf* pixels = gdk_pixbuf_new_from_resource(resource, &error);
+  if (pixels == nullptr) {
+    g_warning("cannot load %s: %s", resource, error->message);
+    g_error_free(error);
+  }
+  return pixels;
+}
+
+GtkWidget* MakePicture(quorvel::form::Picture picture) {
+  GdkPixbuf* pixels = LoadPixbuf(ResourcePath(picture));
+  if (pixels == nullptr) return gtk_image_new();
   GtkWidget* image = gtk_image_new_from_pixbuf(pixels);
   g_object_unref(pixels);
   return image;
@@ -62,7 +85,7 @@ GtkWidget* MakeControl(const Control& control) {
       widget = gtk_button_new_with_label(text.c_str());
       break;
     case ControlKind::kPicture:
-      widget = WhitePicture(width, height);
+      widget = MakePicture(control.picture);
       break;
   }
   gtk_widget_set_name(widget, std::string(control.name).c_str());
@@ -100,6 +123,10 @@ void BuildWindow(App& app) {
   gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(quorvel::form::kClientWidth),
                               Pixels(quorvel::form::kClientHeight));
   g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  if (GdkPixbuf* icon = LoadPixbuf("/quorvel/quorvel.ico")) {
+    gtk_window_set_icon(GTK_WINDOW(app.window), icon);
+    g_object_unref(icon);
+  }
 
   // A GtkLayout, unlike a GtkFixed, asks no room for its children, so the
   // window opens at the described size. It draws children in the order they

@@ -1,14 +1,16 @@
 // The Win32 front end: builds the described window from native controls and
 // runs the reset when its button is pressed.
 #include <windows.h>
-// After windows.h, which it builds on.
+// After windows.h, which they build on.
 #include <commctrl.h>
+#include <olectl.h>
 
 #include <algorithm>
 #include <array>
 #include <string>
 
 #include "banlist/ban_list.h"
+#include "resource_ids.h"
 #include "window/error_box.h"
 #include "window/form.h"
 
@@ -31,6 +33,7 @@ struct Form {
   HWND button = nullptr;
   HWND focus = nullptr;  // given back when the window is activated again
   HFONT font = nullptr;
+  std::array<HBITMAP, kControlCount> pictures{};
   int exit_status = 0;
 };
 
@@ -130,6 +133,66 @@ void LayOut(Form& form, UINT dpi) {
   form.font = font;
 }
 
+// Decoded by OLE's picture loader, so the program carries no decoder of its own.
+HBITMAP DecodeJpegResource(int id) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
+  const DWORD size = SizeofResource(module, found);
+  const void* bytes = LockResource(LoadResource(module, found));
+  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (bytes == nullptr || copy == nullptr) return nullptr;
+  CopyMemory(GlobalLock(copy), bytes, size);
+  GlobalUnlock(copy);
+  IStream* stream = nullptr;
+  if (FAILED(CreateStreamOnHGlobal(copy, TRUE, &stream))) {
+    GlobalFree(copy);
+    return nullptr;
+  }
+  IPicture* picture = nullptr;
+  const HRESULT loaded = OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
+                                        reinterpret_cast<void**>(&picture));
+  stream->Release();
+  if (FAILED(loaded)) return nullptr;
+  OLE_HANDLE handle = 0;
+  picture->get_Handle(&handle);
+  // The picture owns its bitmap; keep a copy that outlives it.
+  auto* bitmap =
+      static_cast<HBITMAP>(CopyImage(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)),
+                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  picture->Release();
+  return bitmap;
+}
+
+HBITMAP LoadPicture(form::Picture picture) {
+  switch (picture) {
+    case form::Picture::kHead:
+      return DecodeJpegResource(IDR_HEAD_JPEG);
+    case form::Picture::kBackdrop:
+      return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
+                                             MAKEINTRESOURCEW(IDB_BACKDROP), IMAGE_BITMAP, 0, 0,
+                                             LR_CREATEDIBSECTION));
+    case form::Picture::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+// At 96 dpi a plain copy; at other DPIs scaled with the layout, smoothly.
+void PaintPicture(const DRAWITEMSTRUCT& item, HBITMAP picture) {
+  if (picture == nullptr) return;
+  BITMAP size{};
+  GetObjectW(picture, sizeof size, &size);
+  HDC source = CreateCompatibleDC(item.hDC);
+  HGDIOBJ previous = SelectObject(source, picture);
+  SetStretchBltMode(item.hDC, HALFTONE);
+  SetBrushOrgEx(item.hDC, 0, 0, nullptr);
+  StretchBlt(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right - item.rcItem.left,
+             item.rcItem.bottom - item.rcItem.top, source, 0, 0, size.bmWidth, size.bmHeight,
+             SRCCOPY);
+  SelectObject(source, previous);
+  DeleteDC(source);
+}
+
 HWND CreateControl(const Form& form, const Control& control, int id) {
   const wchar_t* window_class = L"STATIC";
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
@@ -170,12 +233,9 @@ void CreateControls(Form& form) {
     HWND child = CreateControl(form, control, kFirstControlId + static_cast<int>(i));
     SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     form.controls[i] = child;
+    form.pictures[i] = LoadPicture(control.picture);
     if (control.kind == ControlKind::kPushButton) form.button = child;
   }
-}
-
-void PaintPicture(const DRAWITEMSTRUCT& item) {
-  FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
 LRESULT ColourControl(const Form& form, HDC dc, HWND child) {
@@ -239,13 +299,20 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         return brush;
       }
       break;
-    case WM_DRAWITEM:
-      PaintPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      const Control* control = ControlOf(form, item.hwndItem);
+      if (control == nullptr) break;
+      PaintPicture(item, form.pictures[static_cast<std::size_t>(control - form::kControls.data())]);
       return TRUE;
+    }
     case WM_DPICHANGED:
       FollowDpiChange(form, HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
     case WM_DESTROY:
+      for (HBITMAP picture : form.pictures) {
+        if (picture != nullptr) DeleteObject(picture);
+      }
       PostQuitMessage(form.exit_status);
       return 0;
     default:
@@ -260,6 +327,13 @@ bool RegisterFormClass(HINSTANCE instance) {
   window_class.lpfnWndProc = FormProc;
   window_class.hInstance = instance;
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  const auto icon = [&](int metric_x, int metric_y) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QUORVEL), IMAGE_ICON,
+                                         GetSystemMetrics(metric_x), GetSystemMetrics(metric_y),
+                                         LR_DEFAULTCOLOR));
+  };
+  window_class.hIcon = icon(SM_CXICON, SM_CYICON);
+  window_class.hIconSm = icon(SM_CXSMICON, SM_CYSMICON);
   window_class.hbrBackground = GetSysColorBrush(SystemColourIndex(form::kBackground));
   window_class.lpszClassName = kClassName;
   return RegisterClassExW(&window_class) != 0;
@@ -272,6 +346,8 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*l
                     int nShowCmd) {
   const INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
+  // OLE's picture loader decodes the head picture through COM.
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   if (!RegisterFormClass(hInstance)) return 1;
   Form form;
   const std::wstring caption = Widen(form::kCaption);
@@ -296,5 +372,6 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*l
       DispatchMessageW(&message);
     }
   }
+  if (com) CoUninitialize();
   return static_cast<int>(message.wParam);
 }

@@ -1,0 +1,11 @@
+# Who the program says it is, once for the version record, the manifest, the
+# desktop entry and the metainfo.
+set(QUORVEL_INTERNAL_NAME "Quorvel")
+set(QUORVEL_PRODUCT_NAME "Zazodazevi")
+set(QUORVEL_COMPANY "Mendravik")
+set(QUORVEL_FILE_DESCRIPTION "BlockLand unbanner")
+set(QUORVEL_COMMENTS "Put this file in the BlockLand0002 Folder before use!")
+set(QUORVEL_DESCRIPTION "This program clears your ban list on BlockLand")
+set(QUORVEL_DISPLAY_VERSION "1.00")
+set(QUORVEL_RELEASE_DATE "2026-12-18")
+set(QUORVEL_APP_ID "com.mendravik.Quorvel")

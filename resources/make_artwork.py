@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Draws Quorvel's pictures from shapes: the icon, the head picture and the
+backdrop. Run it with an output folder (default: this one); the tests run it
+again and compare, so the committed files always match what it draws."""
+
+import io
+import struct
+import sys
+from pathlib import Path
+
+from PIL import Image, ImageDraw
+
+YELLOW = (255, 204, 0)
+YELLOW_EDGE = (153, 112, 0)
+BLACK = (0, 0, 0)
+DARK = (40, 30, 20)
+RED = (214, 24, 24)
+WHITE = (255, 255, 255)
+OVERSAMPLE = 8
+
+ICON_SIZE = 32
+HEAD_SIZE = (54, 62)
+HEAD_JPEG_BYTES = 1250  # the size to come nearest to
+BACKDROP_SIZE = (414, 145)
+
+
+def draw_head(size, ground, eyes, wide_smile):
+    """A toy-figure head, drawn large and scaled down for smooth edges."""
+    width, height = size[0] * OVERSAMPLE, size[1] * OVERSAMPLE
+    picture = Image.new("RGBA", (width, height), ground)
+    pen = ImageDraw.Draw(picture)
+    edge = max(OVERSAMPLE, width // 28)
+
+    def box(left, top, right, bottom):
+        return [left * width, top * height, right * width, bottom * height]
+
+    pen.rounded_rectangle(box(0.32, 0.02, 0.68, 0.16), radius=width * 0.05, fill=YELLOW,
+                          outline=YELLOW_EDGE, width=edge)  # the stud on top
+    pen.rounded_rectangle(box(0.08, 0.12, 0.92, 0.97), radius=width * 0.22, fill=YELLOW,
+                          outline=YELLOW_EDGE, width=edge)
+    for centre in (0.34, 0.66):
+        pen.ellipse(box(centre - 0.07, 0.36, centre + 0.07, 0.50), fill=eyes)
+    if wide_smile:
+        pen.chord(box(0.2, 0.44, 0.8, 0.84), 0, 180, fill=RED, outline=BLACK, width=edge)
+    else:
+        pen.arc(box(0.32, 0.52, 0.68, 0.76), 20, 160, fill=eyes, width=edge * 2)
+    return picture.resize(size, Image.Resampling.LANCZOS)
+
+
+def icon_bytes():
+    """One classic icon image: 32 x 32, 256-colour palette, 1-bit mask."""
+    head = draw_head((ICON_SIZE, ICON_SIZE), (0, 0, 0, 0), BLACK, wide_smile=True)
+    opaque = [alpha >= 128 for alpha in head.getchannel("A").getdata()]
+    on_black = Image.new("RGB", head.size, BLACK)
+    on_black.paste(head, mask=head.getchannel("A").point(lambda a: 255 if a >= 128 else 0))
+    indexed = on_black.quantize(colors=256, dither=Image.Dither.NONE)
+    palette = indexed.getpalette()[:768]
+    palette += [0] * (768 - len(palette))
+    black = next(i for i in range(256) if palette[3 * i:3 * i + 3] == [0, 0, 0])
+    pixels = [p if opaque[i] else black for i, p in enumerate(indexed.getdata())]
+
+    rows = range(ICON_SIZE - 1, -1, -1)  # DIBs are stored bottom up
+    colours = bytes(pixels[y * ICON_SIZE + x] for y in rows for x in range(ICON_SIZE))
+    mask = bytearray()
+    for y in rows:
+        bits = 0
+        for x in range(ICON_SIZE):
+            bits = bits << 1 | (0 if opaque[y * ICON_SIZE + x] else 1)
+        mask += struct.pack(">I", bits)  # 32 bits: one row, already 4-byte aligned
+    quads = b"".join(bytes((palette[3 * i + 2], palette[3 * i + 1], palette[3 * i], 0))
+                     for i in range(256))
+    header = struct.pack("<IiiHHIIiiII", 40, ICON_SIZE, 2 * ICON_SIZE, 1, 8, 0,
+                         len(colours) + len(mask), 0, 0, 0, 0)
+    image = header + quads + colours + bytes(mask)
+    directory = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", ICON_SIZE, ICON_SIZE, 0, 0, 1, 8, len(image), 6 + 16)
+    return directory + entry + image
+
+
+def head_jpeg_bytes():
+    head = draw_head(HEAD_SIZE, WHITE + (255,), DARK, wide_smile=False).convert("RGB")
+
+    def encoded(quality):
+        out = io.BytesIO()
+        head.save(out, "JPEG", quality=quality, dpi=(96, 96), optimize=False,
+                  progressive=False)
+        return out.getvalue()
+
+    return min((encoded(q) for q in range(5, 96)),
+               key=lambda data: abs(len(data) - HEAD_JPEG_BYTES))
+
+
+def backdrop_bmp_bytes():
+    out = io.BytesIO()
+    Image.new("RGB", BACKDROP_SIZE, WHITE).save(out, "BMP")
+    return out.getvalue()
+
+
+def desktop_icon_png_bytes():
+    """The same head at a size for desktop menus."""
+    out = io.BytesIO()
+    draw_head((128, 128), (0, 0, 0, 0), BLACK, wide_smile=True).save(out, "PNG")
+    return out.getvalue()
+
+
+ARTWORK = {
+    "quorvel.ico": icon_bytes,
+    "head.jpg": head_jpeg_bytes,
+    "backdrop.bmp": backdrop_bmp_bytes,
+    "quorvel.png": desktop_icon_png_bytes,
+}
+
+
+def main():
+    folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
+    for name, make in ARTWORK.items():
+        (folder / name).write_bytes(make())
+
+
+if __name__ == "__main__":
+    main()
