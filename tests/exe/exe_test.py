@@ -1,10 +1,16 @@
 """Quorvel.exe as a file: what it is and what it needs from Windows."""
 
 import os
+import pathlib
+import struct
 import subprocess
 import unittest
 
+import pefile
+
 EXE = os.environ["QUORVEL_EXE"]
+RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
+RT_ICON, RT_BITMAP, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 2, 10, 14, 16, 24
 OBJDUMP = os.environ["QUORVEL_OBJDUMP"]
 
 # DLLs that every Windows from 7 on ships; anything else would have to travel
@@ -30,6 +36,79 @@ class ExeTest(unittest.TestCase):
                     for line in headers().splitlines() if "DLL Name:" in line}
         self.assertIn("kernel32.dll", imported)
         self.assertLessEqual(imported, SYSTEM_DLLS, imported - SYSTEM_DLLS)
+
+
+def resources():
+    """{(type, id): bytes} of every resource in the file."""
+    pe = pefile.PE(EXE)
+    found = {}
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        for name in kind.directory.entries:
+            for language in name.directory.entries:
+                entry = language.data.struct
+                found[(kind.id, name.id)] = pe.get_data(entry.OffsetToData, entry.Size)
+    return found
+
+
+class ResourceTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.resources = resources()
+        cls.pe = pefile.PE(EXE)
+
+    def test_icon_30001_is_the_only_icon_and_group_1_names_it(self):
+        icons = [key for key in self.resources if key[0] == RT_ICON]
+        groups = [key for key in self.resources if key[0] == RT_GROUP_ICON]
+        self.assertEqual(icons, [(RT_ICON, 30001)])
+        self.assertEqual(groups, [(RT_GROUP_ICON, 1)])
+        group = self.resources[(RT_GROUP_ICON, 1)]
+        self.assertEqual(struct.unpack_from("<HHH", group, 0), (0, 1, 1))
+        width, height, colours, _, planes, bits, size, icon_id = struct.unpack_from(
+            "<BBBBHHIH", group, 6)
+        self.assertEqual((width, height, colours, planes, bits, icon_id), (32, 32, 0, 1, 8, 30001))
+        image = self.resources[(RT_ICON, 30001)]
+        self.assertEqual(len(image), size)
+        self.assertEqual(struct.unpack_from("<IiiHH", image, 0), (40, 32, 64, 1, 8))
+
+    def test_pictures_are_the_committed_files(self):
+        backdrop = (RESOURCES / "backdrop.bmp").read_bytes()
+        self.assertEqual(self.resources[(RT_BITMAP, 2)], backdrop[14:], "without its file header")
+        self.assertEqual(self.resources[(RT_RCDATA, 3)], (RESOURCES / "head.jpg").read_bytes())
+
+    def test_version_record(self):
+        fixed = self.pe.VS_FIXEDFILEINFO[0]
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (0x00010000, 0))
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (0x00010000, 0))
+        self.assertEqual(fixed.FileFlags, 0)
+        self.assertEqual(fixed.FileOS, 0x4, "VOS__WINDOWS32")
+        self.assertEqual(fixed.FileType, 0x1, "VFT_APP")
+        tables = {}
+        translations = []
+        for info in self.pe.FileInfo[0]:
+            if info.Key == b"StringFileInfo":
+                tables = {table.LangID: table.entries for table in info.StringTable}
+            if info.Key == b"VarFileInfo":
+                translations = [var.entry for var in info.Var]
+        self.assertEqual(tables, {b"040904B0": {
+            b"Comments": b"Put this file in the BlockLand0002 Folder before use!",
+            b"CompanyName": b"Mendravik",
+            b"FileDescription": b"BlockLand unbanner",
+            b"FileVersion": b"1.00",
+            b"InternalName": b"Quorvel",
+            b"OriginalFilename": b"Quorvel.exe",
+            b"ProductName": b"Zazodazevi",
+            b"ProductVersion": b"1.00",
+        }})
+        self.assertEqual(translations, [{b"Translation": "0x0409 0x04b0"}])
+
+    def test_manifest(self):
+        manifest = self.resources[(RT_MANIFEST, 1)].decode()
+        self.assertIn("<description>This program clears your ban list on BlockLand</description>",
+                      manifest)
+        self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', manifest)
+        self.assertIn(">PerMonitorV2<", manifest)
+        self.assertIn(">true</dpiAware>", manifest)
+        self.assertNotIn("<requestedExecutionLevel", manifest, "stays virtualized like the game")
 
 
 if __name__ == "__main__":

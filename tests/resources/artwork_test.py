@@ -1,0 +1,78 @@
+"""The committed pictures: what the generator draws, in the forms Windows reads."""
+
+import pathlib
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
+ARTWORK = ["quorvel.ico", "head.jpg", "backdrop.bmp", "quorvel.png"]
+
+
+def jpeg_segments(data):
+    """(marker, payload) pairs up to the start of the scan."""
+    assert data[:2] == b"\xff\xd8", "no JPEG start marker"
+    offset = 2
+    while True:
+        marker, length = data[offset + 1], struct.unpack_from(">H", data, offset + 2)[0]
+        yield marker, data[offset + 4:offset + 2 + length]
+        if marker == 0xDA:
+            return
+        offset += 2 + length
+
+
+class ArtworkTest(unittest.TestCase):
+    def test_the_generator_draws_exactly_the_committed_files(self):
+        with tempfile.TemporaryDirectory() as folder:
+            subprocess.run([sys.executable, RESOURCES / "make_artwork.py", folder], check=True)
+            for name in ARTWORK:
+                with self.subTest(name):
+                    self.assertEqual((pathlib.Path(folder) / name).read_bytes(),
+                                     (RESOURCES / name).read_bytes())
+
+    def test_icon_is_one_classic_32_by_32_image_with_256_colours_and_a_mask(self):
+        data = (RESOURCES / "quorvel.ico").read_bytes()
+        self.assertEqual(struct.unpack_from("<HHH", data, 0), (0, 1, 1))
+        width, height, colours, _, planes, bits, size, offset = struct.unpack_from(
+            "<BBBBHHII", data, 6)
+        self.assertEqual((width, height, colours, planes, bits), (32, 32, 0, 1, 8))
+        self.assertEqual(offset + size, len(data))
+        header = struct.unpack_from("<IiiHHI", data, offset)
+        self.assertEqual(header, (40, 32, 64, 1, 8, 0), "a DIB entry, twice as high for the mask")
+        palette, colour_bytes, mask_bytes = 256 * 4, 32 * 32, 32 * 4
+        self.assertEqual(size, 40 + palette + colour_bytes + mask_bytes)
+        mask = data[offset + 40 + palette + colour_bytes:]
+        rows = [struct.unpack_from(">I", mask, 4 * row)[0] for row in range(32)]
+        self.assertEqual(rows[0] & 0x80000001, 0x80000001, "corners are transparent")
+        self.assertEqual(rows[12] >> 15 & 1, 0, "the middle of the head is opaque")
+
+    def test_head_is_a_baseline_jfif_jpeg_of_54_by_62_with_three_components(self):
+        data = (RESOURCES / "head.jpg").read_bytes()
+        self.assertAlmostEqual(len(data), 1250, delta=100)
+        segments = dict(jpeg_segments(data))
+        self.assertEqual(segments[0xE0][:5], b"JFIF\0")
+        version, units, x_density, y_density = struct.unpack_from(">HBHH", segments[0xE0], 5)
+        self.assertEqual((version, units, x_density, y_density), (0x0101, 1, 96, 96))
+        self.assertIn(0xC0, segments, "baseline frame")
+        self.assertFalse({0xC1, 0xC2, 0xC3} & segments.keys(), "no other frame kind")
+        precision, height, width, components = struct.unpack_from(">BHHB", segments[0xC0])
+        self.assertEqual((precision, width, height, components), (8, 54, 62, 3))
+
+    def test_backdrop_is_an_uncompressed_white_24_bit_bitmap(self):
+        data = (RESOURCES / "backdrop.bmp").read_bytes()
+        self.assertEqual(len(data), 180434)
+        magic, size, pixels_at = struct.unpack_from("<2sI4xI", data, 0)
+        self.assertEqual((magic, size, pixels_at), (b"BM", 180434, 54))
+        info = struct.unpack_from("<IiiHHI", data, 14)
+        self.assertEqual(info, (40, 414, 145, 1, 24, 0))
+        row = 414 * 3
+        padded = (row + 3) & ~3
+        for y in range(145):
+            start = pixels_at + y * padded
+            self.assertEqual(data[start:start + row], b"\xff" * row, f"row {y}")
+
+
+if __name__ == "__main__":
+    unittest.main()
