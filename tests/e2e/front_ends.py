@@ -4,7 +4,8 @@ import errno
 import os
 import subprocess
 
-WINE = os.environ.get("QUORVEL_FRONT_END") == "wine"
+NAME = os.environ.get("QUORVEL_FRONT_END", "gtk")
+WINE = NAME == "wine"
 
 # The system's error numbers that the error box must show, by cause.
 ERROR_NUMBERS = {

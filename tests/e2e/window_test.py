@@ -19,6 +19,7 @@ BUTTON_LEFT, BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT = 16, 32, 89, 25
 BUTTON_MIDDLE = (BUTTON_LEFT + BUTTON_WIDTH // 2, BUTTON_TOP + BUTTON_HEIGHT // 2)
 # Places where only the backdrop lies at the initial size.
 BACKDROP_POINTS = [(3, 3), (115, 60), (205, 40), (190, 20)]
+HEAD_MIDDLE = (155, 25)  # in the head picture, between the stud and the eyes
 
 _xvfb = None
 
@@ -180,6 +181,17 @@ class WindowTest(unittest.TestCase):
         picture = x11.Picture(program.window)
         for point in BACKDROP_POINTS:
             self.assertEqual(picture.pixel(*point), WHITE, point)
+
+    def test_shows_the_head_over_the_backdrop_and_carries_an_icon(self):
+        program = self.start()
+        time.sleep(0.3)
+        red, green, blue = x11.Picture(program.window).pixel(*HEAD_MIDDLE)
+        self.assertTrue(red > 200 and green > 150 and blue < 90, f"not yellow: {red, green, blue}")
+        self.assertIn(("32", "32"), x11.icon_sizes(program.window))
+        folder = os.environ.get("QUORVEL_SCREENSHOTS")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            x11.save_screenshot(program.window, os.path.join(folder, f"{front_ends.NAME}.png"))
 
     def test_resizing_moves_nothing(self):
         self.make_server_folder()

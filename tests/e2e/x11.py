@@ -2,6 +2,7 @@
 
 import ctypes
 import os
+import re
 import subprocess
 import time
 
@@ -62,6 +63,17 @@ def size(window):
                           capture_output=True, text=True).stdout
     fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
     return int(fields["Width"]), int(fields["Height"])
+
+
+def icon_sizes(window):
+    """The sizes of the icons a window carries for its title bar (_NET_WM_ICON)."""
+    shown = subprocess.run(["xprop", "-id", str(window), "_NET_WM_ICON"], check=True,
+                           capture_output=True, text=True).stdout
+    return re.findall(r"Icon \((\d+) x (\d+)\)", shown)
+
+
+def save_screenshot(window, path):
+    subprocess.run(["import", "-window", str(window), str(path)], check=True)
 
 
 class Picture:
