@@ -1,16 +1,13 @@
 """How to start each front end: the GTK program, or Quorvel.exe under Wine."""
 
-import errno
 import os
+import pathlib
+import shutil
 import subprocess
 
 NAME = os.environ.get("QUORVEL_FRONT_END", "gtk")
 WINE = NAME == "wine"
-
-# The system's error numbers that the error box must show, by cause.
-ERROR_NUMBERS = {
-    "missing folder": 3 if WINE else errno.ENOENT,  # ERROR_PATH_NOT_FOUND
-}
+UNPRIVILEGED_ID = 65534  # nobody, nogroup
 
 
 def command(wine_prefix=None):
@@ -49,3 +46,35 @@ def shut_down(wine_prefix=None):
     if WINE:
         env = dict(os.environ, WINEPREFIX=wine_prefix or os.environ["QUORVEL_WINEPREFIX"])
         subprocess.run(["wineserver", "-k"], env=env, check=False)
+
+
+class Unprivileged:
+    """The program run as an ordinary user, from copies in a folder of its own:
+    root ignores file modes, and so does Wine run by root. When the tests do
+    not run as root, the program runs as it is."""
+
+    def __init__(self, folder):
+        self.folder = pathlib.Path(folder)
+        self.as_root = os.geteuid() == 0
+        if not self.as_root:
+            self.command = command()
+            return
+        self.folder.chmod(0o755)
+        self.home = self.folder / "home"
+        self.home.mkdir()
+        os.chown(self.home, UNPRIVILEGED_ID, UNPRIVILEGED_ID)
+        program = shutil.copy(os.environ["QUORVEL_PROGRAM"], self.folder)
+        self.drop = ["setpriv", f"--reuid={UNPRIVILEGED_ID}", f"--regid={UNPRIVILEGED_ID}",
+                     "--clear-groups", "env", f"HOME={self.home}"]
+        if WINE:
+            self.wine = [shutil.copy(os.environ["QUORVEL_WINE_RUN"], self.folder),
+                         str(self.home / "prefix")]
+            subprocess.run(self.drop + self.wine + ["wineboot", "-i"], check=True)
+            self.command = self.drop + self.wine + [program]
+        else:
+            self.command = self.drop + [program]
+
+    def shut_down(self):
+        if self.as_root and WINE:
+            env = ["env", f"WINEPREFIX={self.home / 'prefix'}"]
+            subprocess.run(self.drop + env + ["wineserver", "-k"], check=False)

@@ -1,7 +1,7 @@
 """The real program in a temporary game folder, driven through its window."""
 
+import errno
 import os
-import pathlib
 import subprocess
 import tempfile
 import time
@@ -9,93 +9,25 @@ import unittest
 
 import front_ends
 import x11
+from harness import (BUTTON_HEIGHT, BUTTON_LEFT, BUTTON_MIDDLE, BUTTON_TOP, BUTTON_WIDTH,
+                     ERROR_BOX, LIST, GameTest, ban_list, start_display, stop_display,
+                     wait_until)
 
-CAPTION = "^Quorvel - By Mendravik$"
-ERROR_BOX = "^Quorvel - Error [0-9]+$"
-LIST = pathlib.Path("fps/server/ipBanList.CS")
-CLEARED = b"$Ban::numBans = 0;\r\n"
 WHITE = (255, 255, 255)
-BUTTON_LEFT, BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT = 16, 32, 89, 25
-BUTTON_MIDDLE = (BUTTON_LEFT + BUTTON_WIDTH // 2, BUTTON_TOP + BUTTON_HEIGHT // 2)
 # Places where only the backdrop lies at the initial size.
 BACKDROP_POINTS = [(3, 3), (115, 60), (205, 40), (190, 20)]
 HEAD_MIDDLE = (155, 25)  # in the head picture, between the stud and the eyes
 
-_xvfb = None
-
 
 def setUpModule():
-    global _xvfb
-    _xvfb, os.environ["DISPLAY"] = x11.start_xvfb()
+    start_display()
 
 
 def tearDownModule():
-    front_ends.shut_down()
-    _xvfb.terminate()
-    _xvfb.wait()
+    stop_display()
 
 
-def ban_list(count):
-    lines = [f'$Ban::ip{i} = "192.0.2.{i % 250}";' for i in range(1, count + 1)]
-    return "".join(line + "\r\n" for line in sorted(lines) + [f"$Ban::numBans = {count};"]).encode()
-
-
-def wait_until(condition, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            return False
-        time.sleep(0.05)
-    return True
-
-
-class Running:
-    """The program started in a game folder, with its main window found."""
-
-    def __init__(self, game, args=(), wine_prefix=None):
-        self.process = subprocess.Popen(front_ends.command(wine_prefix) + list(args), cwd=game,
-                                        env=front_ends.environment(), stdin=subprocess.DEVNULL)
-        self.window = x11.wait_for_window(CAPTION)
-
-    def exit_status(self, timeout=20):
-        return self.process.wait(timeout)
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-
-
-class WindowTest(unittest.TestCase):
-    def setUp(self):
-        folder = tempfile.TemporaryDirectory(prefix="quorvel-game-")
-        self.addCleanup(folder.cleanup)
-        self.game = pathlib.Path(folder.name)
-
-    def start(self, *args, wine_prefix=None):
-        running = Running(self.game, args, wine_prefix)
-        self.addCleanup(running.stop)
-        return running
-
-    def make_server_folder(self, old_list=None):
-        (self.game / LIST.parent).mkdir(parents=True)
-        if old_list is not None:
-            (self.game / LIST).write_bytes(old_list)
-
-    def list_bytes(self):
-        try:
-            return (self.game / LIST).read_bytes()
-        except FileNotFoundError:
-            return None
-
-    def assert_cleared(self):
-        self.assertTrue(wait_until(lambda: self.list_bytes() == CLEARED),
-                        f"list holds {self.list_bytes()!r}")
-
-    def assert_not_cleared(self, old_list):
-        time.sleep(0.5)  # long enough for a click to have reached the disk
-        self.assertEqual(self.list_bytes(), old_list)
-
+class WindowTest(GameTest):
     def test_enter_right_after_start_clears_a_long_list(self):
         self.make_server_folder(ban_list(2000))
         program = self.start()
@@ -161,7 +93,7 @@ class WindowTest(unittest.TestCase):
         box = x11.wait_for_window(ERROR_BOX)
         time.sleep(0.5)
         self.assertEqual(x11.visible_windows(ERROR_BOX), [box])
-        number = front_ends.ERROR_NUMBERS["missing folder"]
+        number = 3 if front_ends.WINE else errno.ENOENT  # ERROR_PATH_NOT_FOUND on Windows
         self.assertEqual(x11.visible_windows(f"^Quorvel - Error {number}$"), [box])
         self.assertIsNone(program.process.poll(), "the box waits for the user")
         x11.press(box, "Return")

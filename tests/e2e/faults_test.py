@@ -1,0 +1,166 @@
+"""Every failure the platform can make, through the real program's window:
+one error box with the system's number, exit status 1, and the game folder
+exactly as it was."""
+
+import dataclasses
+import errno
+import os
+import pathlib
+import subprocess
+import tempfile
+import time
+import typing
+import unittest
+
+import front_ends
+import x11
+from harness import BUTTON_MIDDLE, ERROR_BOX, LIST, GameTest, ban_list, start_display, stop_display
+
+AS_ROOT = os.geteuid() == 0
+_unprivileged = None
+_unprivileged_folder = None
+
+
+def setUpModule():
+    global _unprivileged, _unprivileged_folder
+    start_display()
+    _unprivileged_folder = tempfile.TemporaryDirectory(prefix="quorvel-user-")
+    _unprivileged = front_ends.Unprivileged(_unprivileged_folder.name)
+
+
+def tearDownModule():
+    _unprivileged.shut_down()
+    _unprivileged_folder.cleanup()
+    stop_display()
+
+
+def snapshot(game):
+    """Every entry below the game folder with its kind and content, links unfollowed."""
+    entries = {}
+    for folder, folders, files in os.walk(game):
+        for name in folders + files:
+            path = pathlib.Path(folder, name)
+            key = path.relative_to(game).as_posix()
+            if path.is_symlink():
+                entries[key] = ("link", os.readlink(path))
+            elif path.is_dir():
+                entries[key] = ("folder", path.stat().st_mode)
+            else:
+                entries[key] = ("file", path.stat().st_mode, path.read_bytes())
+    return entries
+
+
+def give_away(path, mode):
+    """Hands an entry to the unprivileged user, so that only its mode decides."""
+    if AS_ROOT:
+        os.chown(path, front_ends.UNPRIVILEGED_ID, front_ends.UNPRIVILEGED_ID)
+    path.chmod(mode)
+
+
+def no_fps(test):
+    pass
+
+
+def no_server(test):
+    (test.game / "fps").mkdir()
+
+
+def server_is_a_file(test):
+    (test.game / "fps").mkdir()
+    (test.game / "fps/server").write_bytes(b"not a folder")
+
+
+def list_name_taken_by_a_folder(test):
+    (test.game / LIST).mkdir(parents=True)
+
+
+def read_only_list(test):
+    test.make_server_folder(ban_list(3))
+    give_away(test.game / LIST.parent, 0o755)
+    give_away(test.game / LIST, 0o444)
+
+
+def folder_without_write_permission(test):
+    test.make_server_folder()
+    give_away(test.game / LIST.parent, 0o555)
+
+
+def full_device(test):
+    test.make_server_folder()
+    (test.game / LIST).symlink_to("/dev/full")
+
+
+def read_only_file_system(test):
+    if not AS_ROOT:
+        test.skipTest("a read-only bind mount needs root")
+    test.make_server_folder(ban_list(3))
+    server = str(test.game / LIST.parent)
+    subprocess.run(["mount", "--bind", server, server], check=True)
+    test.addCleanup(subprocess.run, ["umount", server], check=True)
+    subprocess.run(["mount", "-o", "remount,bind,ro", server], check=True)
+
+
+def link_loop(test):
+    test.make_server_folder()
+    (test.game / LIST).symlink_to(LIST.name)
+
+
+def held_open_without_sharing(test):
+    test.make_server_folder(ban_list(3))
+    holder = subprocess.Popen(front_ends.wine(os.environ["QUORVEL_HOLD_UNSHARED"],
+                                              str(LIST).replace("/", "\\")),
+                              cwd=test.game, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    test.addCleanup(holder.wait, 20)
+    test.addCleanup(holder.stdin.close)
+    test.assertEqual(holder.stdout.readline().strip(), b"held")
+
+
+@dataclasses.dataclass
+class Fault:
+    prepare: typing.Callable
+    gtk: typing.Optional[int]  # the error number each front end must show,
+    wine: typing.Optional[int]  # None where the platform cannot make the fault
+    unprivileged: bool = False
+
+
+# Windows numbers: 3 path not found, 5 access denied, 32 sharing violation,
+# 112 disk full, 1921 name cannot be resolved.
+FAULTS = [
+    Fault(no_fps, errno.ENOENT, 3),
+    Fault(no_server, errno.ENOENT, 3),
+    Fault(server_is_a_file, errno.ENOTDIR, 3),
+    Fault(list_name_taken_by_a_folder, errno.EISDIR, 5),
+    Fault(read_only_list, errno.EACCES, 5, unprivileged=True),
+    Fault(folder_without_write_permission, errno.EACCES, 5, unprivileged=True),
+    Fault(full_device, errno.ENOSPC, 112),
+    Fault(read_only_file_system, errno.EROFS, 5),
+    Fault(link_loop, errno.ELOOP, 1921),
+    Fault(held_open_without_sharing, None, 32),
+]
+
+
+class FaultTest(GameTest):
+    def check(self, fault):
+        number = fault.wine if front_ends.WINE else fault.gtk
+        if number is None:
+            self.skipTest(f"{front_ends.NAME} has no such failure")
+        self.game.chmod(0o755)
+        fault.prepare(self)
+        before = snapshot(self.game)
+        program = self.start(command=_unprivileged.command if fault.unprivileged else None)
+        x11.click(program.window, *BUTTON_MIDDLE)
+        box = x11.wait_for_window(ERROR_BOX)
+        time.sleep(0.3)
+        self.assertEqual(x11.visible_windows(ERROR_BOX), [box], "exactly one error box")
+        self.assertEqual(x11.visible_windows(f"^Quorvel - Error {number}$"), [box])
+        x11.press(box, "Return")
+        self.assertEqual(program.exit_status(), 1)
+        self.assertEqual(snapshot(self.game), before, "the game folder is as it was")
+
+
+for _fault in FAULTS:
+    setattr(FaultTest, f"test_{_fault.prepare.__name__}",
+            lambda self, fault=_fault: self.check(fault))
+
+if __name__ == "__main__":
+    unittest.main()
