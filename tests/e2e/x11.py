@@ -9,12 +9,12 @@ import time
 _CLIENT_MESSAGE = 33
 
 
-def start_xvfb():
+def start_xvfb(*options):
     """Starts Xvfb on a free display; returns the process and its DISPLAY."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-         "-nolisten", "tcp", "-noreset"],
+         "-nolisten", "tcp", "-noreset", *options],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as announced:

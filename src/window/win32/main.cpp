@@ -1,9 +1,8 @@
 // The Win32 front end: builds the described window from native controls and
 // runs the reset when its button is pressed.
 #include <windows.h>
-// After windows.h, which they build on.
+// After windows.h, which it builds on.
 #include <commctrl.h>
-#include <olectl.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,8 @@
 #include "resource_ids.h"
 #include "window/error_box.h"
 #include "window/form.h"
+#include "window/win32/pictures.h"
+#include "window/win32/system_function.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ namespace form = quorvel::form;
 using form::Control;
 using form::ControlKind;
 using form::SystemColour;
+using quorvel::win32::LoadPicture;
+using quorvel::win32::NeedsDecoder;
+using quorvel::win32::PaintPicture;
 
 constexpr wchar_t kClassName[] = L"QuorvelForm1";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
@@ -49,8 +53,7 @@ std::wstring Widen(std::string_view utf8) {
 // these are looked up at run time.
 template <typename Function>
 Function* User32Function(const char* name) {
-  FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
-  return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(found));
+  return quorvel::win32::SystemFunction<Function>(GetModuleHandleW(L"user32.dll"), name);
 }
 
 UINT SystemDpi() {
@@ -133,64 +136,13 @@ void LayOut(Form& form, UINT dpi) {
   form.font = font;
 }
 
-// Decoded by OLE's picture loader, so the program carries no decoder of its own.
-HBITMAP DecodeJpegResource(int id) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
-  const DWORD size = SizeofResource(module, found);
-  const void* bytes = LockResource(LoadResource(module, found));
-  HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (bytes == nullptr || copy == nullptr) return nullptr;
-  CopyMemory(GlobalLock(copy), bytes, size);
-  GlobalUnlock(copy);
-  IStream* stream = nullptr;
-  if (FAILED(CreateStreamOnHGlobal(copy, TRUE, &stream))) {
-    GlobalFree(copy);
-    return nullptr;
+// Once the window has been painted: the pictures that need the slow decoder.
+void LoadDecodedPictures(Form& form) {
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    if (!NeedsDecoder(form::kControls[i].picture)) continue;
+    form.pictures[i] = LoadPicture(form::kControls[i].picture);
+    InvalidateRect(form.controls[i], nullptr, FALSE);
   }
-  IPicture* picture = nullptr;
-  const HRESULT loaded = OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
-                                        reinterpret_cast<void**>(&picture));
-  stream->Release();
-  if (FAILED(loaded)) return nullptr;
-  OLE_HANDLE handle = 0;
-  picture->get_Handle(&handle);
-  // The picture owns its bitmap; keep a copy that outlives it.
-  auto* bitmap =
-      static_cast<HBITMAP>(CopyImage(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)),
-                                     IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  picture->Release();
-  return bitmap;
-}
-
-HBITMAP LoadPicture(form::Picture picture) {
-  switch (picture) {
-    case form::Picture::kHead:
-      return DecodeJpegResource(IDR_HEAD_JPEG);
-    case form::Picture::kBackdrop:
-      return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
-                                             MAKEINTRESOURCEW(IDB_BACKDROP), IMAGE_BITMAP, 0, 0,
-                                             LR_CREATEDIBSECTION));
-    case form::Picture::kNone:
-      break;
-  }
-  return nullptr;
-}
-
-// At 96 dpi a plain copy; at other DPIs scaled with the layout, smoothly.
-void PaintPicture(const DRAWITEMSTRUCT& item, HBITMAP picture) {
-  if (picture == nullptr) return;
-  BITMAP size{};
-  GetObjectW(picture, sizeof size, &size);
-  HDC source = CreateCompatibleDC(item.hDC);
-  HGDIOBJ previous = SelectObject(source, picture);
-  SetStretchBltMode(item.hDC, HALFTONE);
-  SetBrushOrgEx(item.hDC, 0, 0, nullptr);
-  StretchBlt(item.hDC, item.rcItem.left, item.rcItem.top, item.rcItem.right - item.rcItem.left,
-             item.rcItem.bottom - item.rcItem.top, source, 0, 0, size.bmWidth, size.bmHeight,
-             SRCCOPY);
-  SelectObject(source, previous);
-  DeleteDC(source);
 }
 
 HWND CreateControl(const Form& form, const Control& control, int id) {
@@ -233,7 +185,7 @@ void CreateControls(Form& form) {
     HWND child = CreateControl(form, control, kFirstControlId + static_cast<int>(i));
     SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     form.controls[i] = child;
-    form.pictures[i] = LoadPicture(control.picture);
+    if (!NeedsDecoder(control.picture)) form.pictures[i] = LoadPicture(control.picture);
     if (control.kind == ControlKind::kPushButton) form.button = child;
   }
 }
@@ -346,8 +298,6 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*l
                     int nShowCmd) {
   const INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
-  // OLE's picture loader decodes the head picture through COM.
-  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   if (!RegisterFormClass(hInstance)) return 1;
   Form form;
   const std::wstring caption = Widen(form::kCaption);
@@ -363,6 +313,8 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*l
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   LayOut(form, dpi);
   ShowWindow(form.window, nShowCmd);
+  RedrawWindow(form.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  LoadDecodedPictures(form);
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -372,6 +324,5 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*l
       DispatchMessageW(&message);
     }
   }
-  if (com) CoUninitialize();
   return static_cast<int>(message.wParam);
 }

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-int wmain(int argc, wchar_t** argv) {
+int wmain(int argc, wchar_t** argv) {  // NOLINT(readability-identifier-naming): fixed name
   if (argc != 2) return 2;
   HANDLE file =
       CreateFileW(argv[1], GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
