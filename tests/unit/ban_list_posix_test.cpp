@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCleared = "$Ban::numBans = 0;\r\n";
 const std::string kList = "fps/server/ipBanList.CS";
 
 void PrepareServerFolder(const GameFolder& game) {

@@ -18,9 +18,6 @@ namespace {
 
 using Tree = std::vector<std::string>;
 
-// The exact bytes the game must find, spelled out independently of the code.
-const std::string kCleared = "$Ban::numBans = 0;\r\n";
-
 #ifdef _WIN32
 constexpr int kNoSuchFolder = ERROR_PATH_NOT_FOUND;
 constexpr int kFolderIsAFile = ERROR_PATH_NOT_FOUND;

@@ -9,7 +9,6 @@
 namespace quorvel::test {
 namespace {
 
-const std::string kCleared = "$Ban::numBans = 0;\r\n";
 const std::wstring kList = L"fps\\server\\ipBanList.CS";
 
 TEST(ClearBanListWin32, FailsWhileAnotherProcessHoldsTheListUnshared) {

@@ -10,6 +10,9 @@
 
 namespace quorvel::test {
 
+// The exact bytes the game must find, spelled out apart from the program's own.
+inline constexpr std::string_view kCleared = "$Ban::numBans = 0;\r\n";
+
 // A fresh folder that is the working directory while the object lives; its
 // name may carry any text, to try folders whose names are not ASCII.
 class GameFolder {
