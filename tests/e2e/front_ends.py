@@ -26,7 +26,7 @@ def wine(*args, prefix=None):
 def wine_prefix_at_dpi(folder, dpi):
     """A copy of the tests' prefix whose screen is set to the given DPI."""
     prefix = os.path.join(folder, f"prefix-{dpi}dpi")
-    subprocess.run(wine("wineboot", "-i"), check=True)  # makes the base prefix if need be
+    subprocess.run(wine(), check=True)  # makes the base prefix if need be
     subprocess.run(["cp", "-a", os.environ["QUORVEL_WINEPREFIX"], prefix], check=True)
     subprocess.run(wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
                         "/t", "REG_DWORD", "/d", str(dpi), "/f", prefix=prefix),
@@ -69,7 +69,7 @@ class Unprivileged:
         if WINE:
             self.wine = [shutil.copy(os.environ["QUORVEL_WINE_RUN"], self.folder),
                          str(self.home / "prefix")]
-            subprocess.run(self.drop + self.wine + ["wineboot", "-i"], check=True)
+            subprocess.run(self.drop + self.wine, check=True)  # its prefix, made once
             self.command = self.drop + self.wine + [program]
         else:
             self.command = self.drop + [program]

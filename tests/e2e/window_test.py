@@ -2,7 +2,6 @@
 
 import errno
 import os
-import subprocess
 import tempfile
 import time
 import unittest
