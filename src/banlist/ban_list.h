@@ -37,6 +37,10 @@ class BanListError : public std::runtime_error {
   std::string path_;
 };
 
+// The problem behind a failed open of the list, from the system's error
+// number (errno, or GetLastError() on Windows); it picks the advice shown.
+BanListProblem ProblemOfOpenError(int code);
+
 // Rewrites the ban list as kBanListContent, creating it or cutting it to zero
 // length first. Throws BanListError; no file stays open either way.
 void ClearBanList();

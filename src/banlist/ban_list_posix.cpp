@@ -71,20 +71,6 @@ std::string FullPath(const std::string& relative) {
   return cwd.empty() ? relative : (cwd / relative).string();
 }
 
-BanListProblem ProblemOfOpen(int code) {
-  switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-      return BanListProblem::kFolderMissing;
-    case ENOSPC:
-    case EDQUOT:
-    case EIO:
-      return BanListProblem::kWriteFailed;
-    default:
-      return BanListProblem::kNotWritable;
-  }
-}
-
 [[noreturn]] void Fail(BanListProblem problem, int code, const std::string& path) {
   throw BanListError(problem, code, std::system_category().message(code), FullPath(path));
 }
@@ -102,12 +88,26 @@ int WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+BanListProblem ProblemOfOpenError(int code) {
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+      return BanListProblem::kFolderMissing;
+    case ENOSPC:
+    case EDQUOT:
+    case EIO:
+      return BanListProblem::kWriteFailed;
+    default:
+      return BanListProblem::kNotWritable;
+  }
+}
+
 void ClearBanList() {
   const std::string path = ResolveBanListPath();
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) {
     const int code = errno;
-    Fail(ProblemOfOpen(code), code, path);
+    Fail(ProblemOfOpenError(code), code, path);
   }
   const int write_error = WriteAll(fd, kBanListContent);
   // Linux releases the descriptor even when close reports an error, so it is

@@ -7,6 +7,9 @@
 namespace quorvel {
 namespace {
 
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
 std::string Narrow(const std::wstring& wide) {
   const int size = static_cast<int>(wide.size());
   const int bytes =
@@ -36,24 +39,31 @@ std::string FullPath(const std::wstring& relative) {
   return Narrow(full);
 }
 
-BanListProblem ProblemOfOpen(DWORD code) {
+[[noreturn]] void Fail(BanListProblem problem, DWORD code, const std::wstring& path) {
+  throw BanListError(problem, static_cast<int>(code), SystemDescription(code), FullPath(path));
+}
+
+}  // namespace
+
+// A full or failing drive can already stop the create; quota and device
+// errors call for the same advice as a failed write.
+BanListProblem ProblemOfOpenError(int code) {
   switch (code) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
       return BanListProblem::kFolderMissing;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
+    case kErrorDiskQuotaExceeded:
+    case ERROR_NOT_READY:
+    case ERROR_CRC:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
       return BanListProblem::kWriteFailed;
     default:
       return BanListProblem::kNotWritable;
   }
 }
-
-[[noreturn]] void Fail(BanListProblem problem, DWORD code, const std::wstring& path) {
-  throw BanListError(problem, static_cast<int>(code), SystemDescription(code), FullPath(path));
-}
-
-}  // namespace
 
 void ClearBanList() {
   // The path is plain ASCII; the wide API still takes any game folder's name.
@@ -64,7 +74,7 @@ void ClearBanList() {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    Fail(ProblemOfOpen(code), code, path);
+    Fail(ProblemOfOpenError(static_cast<int>(code)), code, path);
   }
   DWORD written = 0;
   const auto size = static_cast<DWORD>(kBanListContent.size());

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,6 +37,49 @@ TEST(ClearBanListPosix, NeverReadsTheOldList) {
   ASSERT_FALSE(outcome.failed) << outcome.description;
   fs::permissions(game.Root() / kList, fs::perms::owner_read, fs::perm_options::add);
   EXPECT_EQ(game.ReadFile(kList), kCleared);
+}
+
+// A server run under another account must still reach a list Quorvel created.
+TEST(ClearBanListPosix, CreatesTheListWithTheModeTheUmaskLeaves) {
+  struct Row {
+    mode_t umask;
+    mode_t mode;
+  };
+  for (const Row row : {Row{022, 0644}, Row{002, 0664}}) {
+    SCOPED_TRACE(row.umask);
+    GameFolder game;
+    game.MakeFolders("fps/server");
+    const mode_t previous = umask(row.umask);
+    const Outcome outcome = RunReset();
+    umask(previous);
+    ASSERT_FALSE(outcome.failed) << outcome.description;
+    struct stat info {};
+    ASSERT_EQ(stat(kList.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777U, row.mode);
+  }
+}
+
+// Each error the open can make, and the cause whose advice fits it: a full or
+// failing drive is not a read-only list.
+TEST(ClearBanListPosix, EveryErrorOfTheOpenGetsTheAdviceOfItsCause) {
+  struct Row {
+    int code;
+    BanListProblem problem;
+  };
+  constexpr auto kMissing = BanListProblem::kFolderMissing;
+  constexpr auto kNotWritable = BanListProblem::kNotWritable;
+  constexpr auto kWriteFailed = BanListProblem::kWriteFailed;
+  for (const Row row : {
+           Row{ENOENT, kMissing},          Row{ENOTDIR, kMissing},
+           Row{EACCES, kNotWritable},      Row{EPERM, kNotWritable},
+           Row{EROFS, kNotWritable},       Row{EISDIR, kNotWritable},
+           Row{ELOOP, kNotWritable},       Row{ENAMETOOLONG, kNotWritable},
+           Row{ETXTBSY, kNotWritable},     Row{EBUSY, kNotWritable},
+           Row{ENOSPC, kWriteFailed},      Row{EDQUOT, kWriteFailed},
+           Row{EIO, kWriteFailed},
+       }) {
+    EXPECT_EQ(ProblemOfOpenError(row.code), row.problem) << std::strerror(row.code);
+  }
 }
 
 // What stands at the list's path after the failure.

@@ -57,6 +57,37 @@ TEST(ClearBanListWin32, FailsOnAReadOnlyListAndKeepsIt) {
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), old_list);
 }
 
+// Each error the create can make, and the cause whose advice fits it: a full
+// or failing drive is not a read-only list.
+TEST(ClearBanListWin32, EveryErrorOfTheOpenGetsTheAdviceOfItsCause) {
+  struct Row {
+    DWORD code;
+    BanListProblem problem;
+  };
+  constexpr auto kMissing = BanListProblem::kFolderMissing;
+  constexpr auto kNotWritable = BanListProblem::kNotWritable;
+  constexpr auto kWriteFailed = BanListProblem::kWriteFailed;
+  for (const Row row : {
+           Row{ERROR_FILE_NOT_FOUND, kMissing},
+           Row{ERROR_PATH_NOT_FOUND, kMissing},
+           Row{ERROR_ACCESS_DENIED, kNotWritable},
+           Row{ERROR_SHARING_VIOLATION, kNotWritable},
+           Row{ERROR_LOCK_VIOLATION, kNotWritable},
+           Row{ERROR_WRITE_PROTECT, kNotWritable},
+           Row{ERROR_CANT_RESOLVE_FILENAME, kNotWritable},
+           Row{ERROR_FILENAME_EXCED_RANGE, kNotWritable},
+           Row{ERROR_DISK_FULL, kWriteFailed},
+           Row{ERROR_HANDLE_DISK_FULL, kWriteFailed},
+           Row{1295, kWriteFailed},  // storage quota exceeded
+           Row{ERROR_NOT_READY, kWriteFailed},
+           Row{ERROR_CRC, kWriteFailed},
+           Row{ERROR_GEN_FAILURE, kWriteFailed},
+           Row{ERROR_IO_DEVICE, kWriteFailed},
+       }) {
+    EXPECT_EQ(ProblemOfOpenError(static_cast<int>(row.code)), row.problem) << row.code;
+  }
+}
+
 // A game folder whose name is not ASCII: written, and reported, by its name.
 TEST(ClearBanListWin32, WorksInAGameFolderWithANonAsciiName) {
   GameFolder game(u8"Blöckländ Сервер 游戏");
