@@ -36,6 +36,8 @@ struct Control {
   std::string_view name;
   ControlKind kind;
   TwipRect bounds;
+  // A picture's text is never drawn: it is what a screen reader says of it,
+  // and a picture without one is decoration, left out of what it reads.
   std::string_view text = {};
   SystemColour text_colour = SystemColour::kNone;
   SystemColour background = SystemColour::kNone;
@@ -66,6 +68,7 @@ inline constexpr std::array kControls = {
     Control{.name = "Image1",
             .kind = ControlKind::kPicture,
             .bounds = {.left = 1920, .top = 120, .width = 810, .height = 930},
+            .text = "Quorvel",
             .picture = Picture::kHead},
     Control{.name = "Image2",
             .kind = ControlKind::kPicture,

@@ -34,9 +34,15 @@ def wine_prefix_at_dpi(folder, dpi):
     return prefix
 
 
-def environment():
+def environment(accessibility_bus=None):
+    """The program's environment; GTK's accessibility bridge only where the
+    tests run a private bus for it."""
     env = dict(os.environ)
-    env["NO_AT_BRIDGE"] = "1"  # no accessibility bus on a bare Xvfb
+    if accessibility_bus:
+        env["DBUS_SESSION_BUS_ADDRESS"] = accessibility_bus
+        env.pop("NO_AT_BRIDGE", None)
+    else:
+        env["NO_AT_BRIDGE"] = "1"  # no accessibility bus on a bare Xvfb
     env["GDK_BACKEND"] = "x11"
     return env
 
@@ -56,6 +62,10 @@ class Unprivileged:
     def __init__(self, folder):
         self.folder = pathlib.Path(folder)
         self.as_root = os.geteuid() == 0
+        # What runs a helper as that user: any program, and a Windows one in
+        # the program's prefix.
+        self.as_user = []
+        self.wine_command = wine() if WINE else None
         if not self.as_root:
             self.command = command()
             return
@@ -66,11 +76,13 @@ class Unprivileged:
         program = shutil.copy(os.environ["QUORVEL_PROGRAM"], self.folder)
         self.drop = ["setpriv", f"--reuid={UNPRIVILEGED_ID}", f"--regid={UNPRIVILEGED_ID}",
                      "--clear-groups", "env", f"HOME={self.home}"]
+        self.as_user = self.drop
         if WINE:
             self.wine = [shutil.copy(os.environ["QUORVEL_WINE_RUN"], self.folder),
                          str(self.home / "prefix")]
             subprocess.run(self.drop + self.wine, check=True)  # its prefix, made once
             self.command = self.drop + self.wine + [program]
+            self.wine_command = self.drop + self.wine
         else:
             self.command = self.drop + [program]
 

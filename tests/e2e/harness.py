@@ -48,8 +48,8 @@ def wait_until(condition, timeout=10.0):
 class Running:
     """The program started in a game folder, with its main window found."""
 
-    def __init__(self, game, command):
-        self.process = subprocess.Popen(command, cwd=game, env=front_ends.environment(),
+    def __init__(self, game, command, env=None):
+        self.process = subprocess.Popen(command, cwd=game, env=env or front_ends.environment(),
                                         stdin=subprocess.DEVNULL)
         self.window = x11.wait_for_window(CAPTION)
 
@@ -70,8 +70,9 @@ class GameTest(unittest.TestCase):
         self.addCleanup(folder.cleanup)
         self.game = pathlib.Path(folder.name)
 
-    def start(self, *args, wine_prefix=None, command=None):
-        running = Running(self.game, (command or front_ends.command(wine_prefix)) + list(args))
+    def start(self, *args, wine_prefix=None, command=None, env=None):
+        running = Running(self.game, (command or front_ends.command(wine_prefix)) + list(args),
+                          env)
         self.addCleanup(running.stop)
         return running
 

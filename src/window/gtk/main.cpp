@@ -67,6 +67,18 @@ GtkWidget* MakePicture(quorvel::form::Picture picture) {
   return image;
 }
 
+// A described picture is an image with a name; ATK has no way to drop a child
+// from the tree, so decoration takes the role clients are to pass over.
+void DescribePicture(GtkWidget* picture, const std::string& text) {
+  AtkObject* accessible = gtk_widget_get_accessible(picture);
+  if (text.empty()) {
+    atk_object_set_role(accessible, ATK_ROLE_REDUNDANT_OBJECT);
+    return;
+  }
+  atk_object_set_role(accessible, ATK_ROLE_IMAGE);
+  atk_object_set_name(accessible, text.c_str());
+}
+
 GtkWidget* MakeControl(const Control& control) {
   const int width = Pixels(control.bounds.width);
   const int height = Pixels(control.bounds.height);
@@ -86,6 +98,7 @@ GtkWidget* MakeControl(const Control& control) {
       break;
     case ControlKind::kPicture:
       widget = MakePicture(control.picture);
+      DescribePicture(widget, text);
       break;
   }
   gtk_widget_set_name(widget, std::string(control.name).c_str());
