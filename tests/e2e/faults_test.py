@@ -12,9 +12,11 @@ import time
 import typing
 import unittest
 
+import accessibility
 import front_ends
 import x11
-from harness import BUTTON_MIDDLE, ERROR_BOX, LIST, GameTest, ban_list, start_display, stop_display
+from harness import (BUTTON_MIDDLE, CAPTION, ERROR_BOX, LIST, GameTest, ban_list, start_display,
+                     stop_display)
 
 AS_ROOT = os.geteuid() == 0
 _unprivileged = None
@@ -115,27 +117,35 @@ def held_open_without_sharing(test):
     test.assertEqual(holder.stdout.readline().strip(), b"held")
 
 
+# What the box tells the user to do, by cause.
+FOLDER_MISSING = "Put Quorvel in the BlockLand0002 folder and start it from there."
+NOT_WRITABLE = ("Make sure the ban list is not read-only or open in another program, and that "
+                "you may write to its folder.")
+WRITE_FAILED = "Make sure the drive has free space and is working, then start Quorvel again."
+
+
 @dataclasses.dataclass
 class Fault:
     prepare: typing.Callable
     gtk: typing.Optional[int]  # the error number each front end must show,
     wine: typing.Optional[int]  # None where the platform cannot make the fault
+    advice: str
     unprivileged: bool = False
 
 
 # Windows numbers: 3 path not found, 5 access denied, 32 sharing violation,
 # 112 disk full, 1921 name cannot be resolved.
 FAULTS = [
-    Fault(no_fps, errno.ENOENT, 3),
-    Fault(no_server, errno.ENOENT, 3),
-    Fault(server_is_a_file, errno.ENOTDIR, 3),
-    Fault(list_name_taken_by_a_folder, errno.EISDIR, 5),
-    Fault(read_only_list, errno.EACCES, 5, unprivileged=True),
-    Fault(folder_without_write_permission, errno.EACCES, 5, unprivileged=True),
-    Fault(full_device, errno.ENOSPC, 112),
-    Fault(read_only_file_system, errno.EROFS, 5),
-    Fault(link_loop, errno.ELOOP, 1921),
-    Fault(held_open_without_sharing, None, 32),
+    Fault(no_fps, errno.ENOENT, 3, FOLDER_MISSING),
+    Fault(no_server, errno.ENOENT, 3, FOLDER_MISSING),
+    Fault(server_is_a_file, errno.ENOTDIR, 3, FOLDER_MISSING),
+    Fault(list_name_taken_by_a_folder, errno.EISDIR, 5, NOT_WRITABLE),
+    Fault(read_only_list, errno.EACCES, 5, NOT_WRITABLE, unprivileged=True),
+    Fault(folder_without_write_permission, errno.EACCES, 5, NOT_WRITABLE, unprivileged=True),
+    Fault(full_device, errno.ENOSPC, 112, WRITE_FAILED),
+    Fault(read_only_file_system, errno.EROFS, 5, NOT_WRITABLE),
+    Fault(link_loop, errno.ELOOP, 1921, NOT_WRITABLE),
+    Fault(held_open_without_sharing, None, 32, NOT_WRITABLE),
 ]
 
 
@@ -147,15 +157,45 @@ class FaultTest(GameTest):
         self.game.chmod(0o755)
         fault.prepare(self)
         before = snapshot(self.game)
-        program = self.start(command=_unprivileged.command if fault.unprivileged else None)
+        user = _unprivileged if fault.unprivileged else None
+        bus = None
+        if not front_ends.WINE:
+            bus = accessibility.Bus(user.as_user if user else ())
+            self.addCleanup(bus.stop)
+        program = self.start(command=user.command if user else None,
+                             env=bus.environment() if bus else None)
         x11.click(program.window, *BUTTON_MIDDLE)
         box = x11.wait_for_window(ERROR_BOX)
         time.sleep(0.3)
         self.assertEqual(x11.visible_windows(ERROR_BOX), [box], "exactly one error box")
         self.assertEqual(x11.visible_windows(f"^Quorvel - Error {number}$"), [box])
+        self.check_box_reads(fault, number, program, bus, user)
         x11.press(box, "Return")
         self.assertEqual(program.exit_status(), 1)
         self.assertEqual(snapshot(self.game), before, "the game folder is as it was")
+
+    def check_box_reads(self, fault, number, program, bus, user):
+        """A screen reader gets the box as a modal alert with everything it shows."""
+        path = os.path.join(os.path.realpath(self.game), LIST)
+        if front_ends.WINE:
+            wine = user.wine_command if user else front_ends.wine()
+            text = accessibility.msaa_tree(f"Quorvel - Error {number}", wine).texts()
+            self.assertRegex(text, rf"Error {number}: \S")
+            path = "Z:" + path.replace("/", "\\")
+            window = accessibility.msaa_tree(CAPTION.strip("^$"), wine)
+            self.assertIn("unavailable", window.states, "the box keeps the window from input")
+        else:
+            alerts = [node for node in bus.tree(program.process.pid).children
+                      if node.role == "alert"]
+            self.assertEqual(len(alerts), 1, "one alert")
+            self.assertIn("modal", alerts[0].states)
+            text = alerts[0].texts()
+            self.assertIn(f"Error {number}: {os.strerror(number)}", text)
+        self.assertIn("The ban list could not be cleared.", text)
+        self.assertIn(f"File: {path}", text)
+        self.assertIn(fault.advice, text)
+        for other in {FOLDER_MISSING, NOT_WRITABLE, WRITE_FAILED} - {fault.advice}:
+            self.assertNotIn(other, text)
 
 
 for _fault in FAULTS:
