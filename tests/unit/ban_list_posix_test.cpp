@@ -70,12 +70,18 @@ TEST(ClearBanListPosix, EveryErrorOfTheOpenGetsTheAdviceOfItsCause) {
   constexpr auto kNotWritable = BanListProblem::kNotWritable;
   constexpr auto kWriteFailed = BanListProblem::kWriteFailed;
   for (const Row row : {
-           Row{ENOENT, kMissing},          Row{ENOTDIR, kMissing},
-           Row{EACCES, kNotWritable},      Row{EPERM, kNotWritable},
-           Row{EROFS, kNotWritable},       Row{EISDIR, kNotWritable},
-           Row{ELOOP, kNotWritable},       Row{ENAMETOOLONG, kNotWritable},
-           Row{ETXTBSY, kNotWritable},     Row{EBUSY, kNotWritable},
-           Row{ENOSPC, kWriteFailed},      Row{EDQUOT, kWriteFailed},
+           Row{ENOENT, kMissing},
+           Row{ENOTDIR, kMissing},
+           Row{EACCES, kNotWritable},
+           Row{EPERM, kNotWritable},
+           Row{EROFS, kNotWritable},
+           Row{EISDIR, kNotWritable},
+           Row{ELOOP, kNotWritable},
+           Row{ENAMETOOLONG, kNotWritable},
+           Row{ETXTBSY, kNotWritable},
+           Row{EBUSY, kNotWritable},
+           Row{ENOSPC, kWriteFailed},
+           Row{EDQUOT, kWriteFailed},
            Row{EIO, kWriteFailed},
        }) {
     EXPECT_EQ(ProblemOfOpenError(row.code), row.problem) << std::strerror(row.code);
