@@ -15,8 +15,7 @@ import unittest
 import accessibility
 import front_ends
 import x11
-from harness import (BUTTON_MIDDLE, CAPTION, ERROR_BOX, LIST, GameTest, ban_list, start_display,
-                     stop_display)
+from harness import CAPTION, ERROR_BOX, LIST, GameTest, ban_list, start_display, stop_display
 
 AS_ROOT = os.geteuid() == 0
 _unprivileged = None
@@ -164,7 +163,7 @@ class FaultTest(GameTest):
             self.addCleanup(bus.stop)
         program = self.start(command=user.command if user else None,
                              env=bus.environment() if bus else None)
-        x11.click(program.window, *BUTTON_MIDDLE)
+        x11.click(program.window, *program.layout.button_middle)
         box = x11.wait_for_window(ERROR_BOX)
         time.sleep(0.3)
         self.assertEqual(x11.visible_windows(ERROR_BOX), [box], "exactly one error box")
