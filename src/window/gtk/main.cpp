@@ -93,6 +93,21 @@ GtkWidget* MakeControl(const Control& control) {
   return widget;
 }
 
+// Every size of the icon bundled, so the window system need not scale one.
+void SetIconList(GtkWindow* window) {
+  constexpr const char* kIcons = "/quorvel/icons/";
+  char** names = g_resources_enumerate_children(kIcons, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GList* icons = nullptr;
+  for (char** name = names; name != nullptr && *name != nullptr; ++name) {
+    if (GdkPixbuf* icon = LoadPixbuf((std::string(kIcons) + *name).c_str())) {
+      icons = g_list_append(icons, icon);
+    }
+  }
+  g_strfreev(names);
+  gtk_window_set_icon_list(window, icons);
+  g_list_free_full(icons, g_object_unref);
+}
+
 void ShowFailure(GtkWidget* parent, const quorvel::BanListError& error) {
   const std::string headline(quorvel::kErrorBoxHeadline);
   const std::string details = quorvel::ErrorBoxDetails(error);
@@ -123,10 +138,7 @@ void BuildWindow(App& app) {
   gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(quorvel::form::kClientWidth),
                               Pixels(quorvel::form::kClientHeight));
   g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  if (GdkPixbuf* icon = LoadPixbuf("/quorvel/quorvel.ico")) {
-    gtk_window_set_icon(GTK_WINDOW(app.window), icon);
-    g_object_unref(icon);
-  }
+  SetIconList(GTK_WINDOW(app.window));
 
   // A GtkLayout, unlike a GtkFixed, asks no room for its children, so the
   // window opens at the described size. It draws children in the order they
@@ -149,8 +161,12 @@ void BuildWindow(App& app) {
 }  // namespace
 
 int main() {
+  // The application id names the window for the window system (WM_CLASS, the
+  // Wayland app id), so that docks tie it to its desktop entry.
+  g_set_prgname(QUORVEL_APP_ID);
   // No arguments are handed over: neither Quorvel nor GTK reads the command line.
   gtk_init(nullptr, nullptr);
+  gdk_set_program_class(QUORVEL_APP_ID);
   ApplyCss();
   App app;
   BuildWindow(app);
