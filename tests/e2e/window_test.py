@@ -118,7 +118,11 @@ class WindowTest(GameTest):
         time.sleep(0.3)
         red, green, blue = x11.Picture(program.window).pixel(*HEAD_MIDDLE)
         self.assertTrue(red > 200 and green > 150 and blue < 90, f"not yellow: {red, green, blue}")
-        self.assertIn(("32", "32"), x11.icon_sizes(program.window))
+        # Quorvel.exe has its one 32 x 32 icon; the GTK window every size drawn.
+        sizes = [32] if front_ends.WINE else [16, 24, 32, 48, 64, 128, 256]
+        shown = x11.icon_sizes(program.window)
+        for size in sizes:
+            self.assertIn((str(size), str(size)), shown)
         folder = os.environ.get("QUORVEL_SCREENSHOTS")
         if folder:
             os.makedirs(folder, exist_ok=True)
