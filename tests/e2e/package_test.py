@@ -115,6 +115,18 @@ class DebTest(unittest.TestCase):
                                  (0, 0, "root", "root"))
                 self.assertEqual(member.mtime, release_time())
 
+    def test_the_archive_members_are_0644_files_of_root_at_the_release_time(self):
+        data = self.deb.read_bytes()
+        offset, members = 8, []
+        while offset < len(data):
+            header = data[offset:offset + 60].decode()
+            members.append(header[:16].strip())
+            self.assertEqual(header[16:48].split(), [str(release_time()), "0", "0", "100644"],
+                             members[-1])
+            size = int(header[48:58])
+            offset += 60 + size + size % 2
+        self.assertEqual(members, ["debian-binary", "control.tar.gz", "data.tar.gz"])
+
     def test_desktop_entry_names_the_launcher_and_the_application_id(self):
         entry = desktop_entry(self.usr / f"share/applications/{APP_ID}.desktop")
         self.assertEqual(entry["Exec"], "quorvel-open %f")
