@@ -17,8 +17,8 @@ import zipfile
 
 import front_ends
 import x11
-from harness import (BUTTON_MIDDLE, CAPTION, CLEARED, ERROR_BOX, LIST, GameTest, Running,
-                     start_display, stop_display, wait_until)
+from harness import (CAPTION, CLEARED, ERROR_BOX, LIST, GameTest, Layout, Running, start_display,
+                     stop_display, wait_until)
 
 BUILD = pathlib.Path(os.environ.get("QUORVEL_BUILD", "."))
 KIND = os.environ.get("QUORVEL_PACKAGE")
@@ -170,14 +170,14 @@ class InstalledLauncherTest(GameTest):
         window = self.launch(self.game)
         self.assertEqual(x11.wm_class(window), (APP_ID, APP_ID))
         self.assertEqual(desktop_entry(self.entry)["StartupWMClass"], APP_ID)
-        x11.click(window, *BUTTON_MIDDLE)
+        x11.click(window, *Layout.of_window(window).button_middle)
         self.assert_cleared()
         x11.send_wm_delete(window)
         self.assertTrue(wait_until(lambda: not x11.visible_windows(CAPTION)))
 
     def test_from_the_menu_it_works_where_it_starts_and_says_what_to_do(self):
         window = self.launch(cwd=self.game)  # no folder: the menu starts it in its own
-        x11.click(window, *BUTTON_MIDDLE)
+        x11.click(window, *Layout.of_window(window).button_middle)
         self.assertTrue(x11.wait_for_window(ERROR_BOX))
         self.assertEqual(list(self.game.iterdir()), [], "nothing is created")
 
