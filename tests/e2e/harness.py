@@ -48,9 +48,10 @@ def wait_until(condition, timeout=10.0):
 class Running:
     """The program started in a game folder, with its main window found."""
 
-    def __init__(self, game, command):
-        self.process = subprocess.Popen(command, cwd=game, env=front_ends.environment(),
-                                        stdin=subprocess.DEVNULL)
+    def __init__(self, game, command, **popen):
+        popen.setdefault("stdin", subprocess.DEVNULL)
+        popen.setdefault("env", front_ends.environment())
+        self.process = subprocess.Popen(command, cwd=game, **popen)
         self.window = x11.wait_for_window(CAPTION)
 
     def exit_status(self, timeout=20):
@@ -70,8 +71,9 @@ class GameTest(unittest.TestCase):
         self.addCleanup(folder.cleanup)
         self.game = pathlib.Path(folder.name)
 
-    def start(self, *args, wine_prefix=None, command=None):
-        running = Running(self.game, (command or front_ends.command(wine_prefix)) + list(args))
+    def start(self, *args, wine_prefix=None, command=None, **popen):
+        running = Running(self.game, (command or front_ends.command(wine_prefix)) + list(args),
+                          **popen)
         self.addCleanup(running.stop)
         return running
 

@@ -71,6 +71,19 @@ GtkWidget* MakePicture(quorvel::form::Picture picture) {
   return image;
 }
 
+// Enter in the hint presses the window's default button, as on Windows. The
+// entry's own activation is not used: GTK also runs it for a space there.
+gboolean OnHintKey(GtkWidget* hint, GdkEventKey* event, gpointer /*data*/) {
+  switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      return gtk_window_activate_default(GTK_WINDOW(gtk_widget_get_toplevel(hint)));
+    default:
+      return FALSE;
+  }
+}
+
 GtkWidget* MakeControl(const Control& control) {
   const int width = Pixels(control.bounds.width);
   const int height = Pixels(control.bounds.height);
@@ -84,8 +97,7 @@ GtkWidget* MakeControl(const Control& control) {
       gtk_entry_set_width_chars(GTK_ENTRY(widget), 0);
       // A hint, never read: it may be selected and copied, not edited.
       gtk_editable_set_editable(GTK_EDITABLE(widget), FALSE);
-      // Enter in it presses the window's default button, as on Windows.
-      gtk_entry_set_activates_default(GTK_ENTRY(widget), TRUE);
+      g_signal_connect(widget, "key-press-event", G_CALLBACK(OnHintKey), nullptr);
       break;
     case ControlKind::kPushButton:
       widget = gtk_button_new_with_label(text.c_str());
