@@ -88,6 +88,14 @@ HANDLE OpenList(const std::wstring& path, DWORD& error) {
   }
 }
 
+// Right after the open the file pointer is at 0, so this cuts the old list
+// away. Only a file on disk has a length to cut; a device (under Wine, a
+// link to one) is written as it is, as CREATE_ALWAYS would.
+DWORD CutToZeroLength(HANDLE file) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return ERROR_SUCCESS;
+  return SetEndOfFile(file) != FALSE ? ERROR_SUCCESS : GetLastError();
+}
+
 // Returns ERROR_SUCCESS or the error of the failed write.
 DWORD WriteContent(HANDLE file) {
   DWORD written = 0;
@@ -106,8 +114,7 @@ void ClearBanList() {
   DWORD open_error = ERROR_SUCCESS;
   HANDLE file = OpenList(OpenablePath(full_path), open_error);
   if (file == INVALID_HANDLE_VALUE) Fail(ProblemOfOpen(open_error), open_error, full_path);
-  // At offset 0 right after the open, this cuts the old list away.
-  const DWORD cut_error = SetEndOfFile(file) != FALSE ? ERROR_SUCCESS : GetLastError();
+  const DWORD cut_error = CutToZeroLength(file);
   const DWORD write_error = cut_error == ERROR_SUCCESS ? WriteContent(file) : ERROR_SUCCESS;
   const DWORD close_error = CloseHandle(file) != FALSE ? ERROR_SUCCESS : GetLastError();
   if (cut_error != ERROR_SUCCESS) Fail(ProblemOfOpen(cut_error), cut_error, full_path);

@@ -170,6 +170,9 @@ class WindowTest(GameTest):
     def test_client_area_is_212_by_87_and_white_over_the_backdrop(self):
         program = self.start()
         self.assertEqual(x11.size(program.window), (212, 87))
+        # Under Wine the window may show before its first paint has ended.
+        wait_until(lambda: all(x11.Picture(program.window).pixel(*point) == WHITE
+                               for point in BACKDROP_POINTS), timeout=5)
         picture = x11.Picture(program.window)
         for point in BACKDROP_POINTS:
             self.assertEqual(picture.pixel(*point), WHITE, point)
