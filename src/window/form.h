@@ -2,7 +2,9 @@
 // texts, colours by their role in the user's scheme, stacking and tab order.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace quorvel::form {
@@ -72,5 +74,53 @@ inline constexpr std::array kControls = {
             .bounds = {.left = 0, .top = 0, .width = 6210, .height = 2175},
             .picture = Picture::kBackdrop},
 };
+
+struct PixelSize {
+  int width;
+  int height;
+};
+
+// Where a control's text must fit, in pixels at `dpi`: the control's size, less
+// what lies below the initial client area, since the hint reaches beyond it.
+constexpr PixelSize TextRoom(const Control& control, int dpi) {
+  const TwipRect& bounds = control.bounds;
+  const int bottom = std::min(bounds.top + bounds.height, kClientHeight);
+  return {TwipsToPixels(bounds.width, dpi),
+          TwipsToPixels(bottom, dpi) - TwipsToPixels(bounds.top, dpi)};
+}
+
+// What a control's text takes in the user's font at the display's DPI, with the
+// margins, border and focus ring that its control keeps around it.
+struct TextNeed {
+  const Control* control;
+  PixelSize size;
+};
+
+// The layout grows in eighths, so that a window's size tells the DPI it was laid out at.
+inline constexpr int kLayoutStepDpi = kReferenceDpi / 8;
+inline constexpr int kMaxLayoutDpi = 8 * kReferenceDpi;
+
+// The DPI the whole layout is drawn at: the display's, where every text fits
+// its room, as the described layout fits the font it was made for; else the
+// next step up at which every text fits. The layout grows uniformly, so the
+// controls keep their places relative to each other.
+constexpr int LayoutDpi(int display_dpi, std::span<const TextNeed> needs) {
+  const auto fits = [needs](int dpi) {
+    return std::all_of(needs.begin(), needs.end(), [dpi](const TextNeed& need) {
+      const PixelSize room = TextRoom(*need.control, dpi);
+      return need.size.width <= room.width && need.size.height <= room.height;
+    });
+  };
+  if (fits(display_dpi)) return display_dpi;
+  int dpi = (display_dpi / kLayoutStepDpi + 1) * kLayoutStepDpi;
+  while (dpi < kMaxLayoutDpi && !fits(dpi)) dpi += kLayoutStepDpi;
+  return dpi;
+}
+
+// The control of the given kind; the window has one of each text control.
+constexpr const Control& ControlOfKind(ControlKind kind) {
+  return *std::find_if(kControls.begin(), kControls.end(),
+                       [kind](const Control& control) { return control.kind == kind; });
+}
 
 }  // namespace quorvel::form

@@ -9,7 +9,7 @@ import time
 import unittest
 
 import x11
-from harness import BUTTON_MIDDLE, CLEARED, LIST, GameTest, ban_list, start_display, stop_display
+from harness import CLEARED, LIST, GameTest, ban_list, start_display, stop_display
 
 CLEARED_WRITE = r'"\$Ban::numBans = 0;\\r\\n", 20\) = 20'
 
@@ -53,7 +53,7 @@ class ClickPathTest(GameTest):
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         trace = Trace(program.process.pid, folder.name)
-        x11.click(program.window, *BUTTON_MIDDLE)
+        x11.click(program.window, *program.layout.button_middle)
         self.assertEqual((self.game / LIST.parent / list_name).read_bytes(), CLEARED)
         time.sleep(0.3)
         lines = trace.lines()
@@ -87,11 +87,11 @@ class ClickPathTest(GameTest):
     def test_200_clicks_leave_no_descriptor_behind(self):
         self.make_server_folder(ban_list(10))
         program = self.start()
-        x11.click(program.window, *BUTTON_MIDDLE)
+        x11.click(program.window, *program.layout.button_middle)
         self.assert_cleared()
         time.sleep(0.3)
         before = descriptor_count(program.process.pid)
-        x11.xdotool("mousemove", "--window", program.window, *BUTTON_MIDDLE,
+        x11.xdotool("mousemove", "--window", program.window, *program.layout.button_middle,
                     "click", "--repeat", "200", "--delay", "15", "1")
         time.sleep(0.5)
         self.assertEqual(descriptor_count(program.process.pid), before)

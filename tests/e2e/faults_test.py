@@ -15,7 +15,7 @@ import unittest
 
 import front_ends
 import x11
-from harness import BUTTON_MIDDLE, ERROR_BOX, LIST, GameTest, ban_list, start_display, stop_display
+from harness import ERROR_BOX, LIST, GameTest, ban_list, start_display, stop_display
 
 AS_ROOT = os.geteuid() == 0
 _unprivileged = None
@@ -157,7 +157,7 @@ class FaultTest(GameTest):
         fault.prepare(self)
         before = snapshot(self.game)
         program = self.start(command=_unprivileged.command if fault.unprivileged else None)
-        x11.click(program.window, *BUTTON_MIDDLE)
+        x11.click(program.window, *program.layout.button_middle)
         box = x11.wait_for_window(ERROR_BOX)
         time.sleep(0.3)
         self.assertEqual(x11.visible_windows(ERROR_BOX), [box], "exactly one error box")

@@ -14,10 +14,74 @@ CAPTION = "^Quorvel - By Mendravik$"
 ERROR_BOX = "^Quorvel - Error [0-9]+$"
 LIST = pathlib.Path("fps/server/ipBanList.CS")
 CLEARED = b"$Ban::numBans = 0;\r\n"
-BUTTON_LEFT, BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT = 16, 32, 89, 25
-BUTTON_MIDDLE = (BUTTON_LEFT + BUTTON_WIDTH // 2, BUTTON_TOP + BUTTON_HEIGHT // 2)
+
+# The window as described, in twips: client area and the controls' left, top, width, height.
+CLIENT_TWIPS = (3180, 1305)
+HINT_TWIPS = (120, 1080, 3015, 495)
+BUTTON_TWIPS = (240, 480, 1335, 375)
+HEAD_TWIPS = (1920, 120, 810, 930)
+BACKDROP_TWIPS = (0, 0, 6210, 2175)
+REFERENCE_DPI = 96
+LAYOUT_STEP_DPI = 12  # the layout grows in eighths
+MAX_LAYOUT_DPI = 768
 
 _xvfb = None
+
+
+def pixels(twips, dpi):
+    """Twips to pixels, rounding half up."""
+    return (twips * dpi + 720) // 1440
+
+
+class Layout:
+    """The described window at the DPI it was laid out at, in pixels."""
+
+    def __init__(self, dpi):
+        self.dpi = dpi
+
+    @classmethod
+    def of_window(cls, window, display_dpi=REFERENCE_DPI):
+        """The layout whose client area the window has: the display's DPI, or a
+        step above it where the user's font needs more room."""
+        shown = x11.size(window)
+        steps = range(display_dpi // LAYOUT_STEP_DPI * LAYOUT_STEP_DPI + LAYOUT_STEP_DPI,
+                      MAX_LAYOUT_DPI + 1, LAYOUT_STEP_DPI)
+        for dpi in [display_dpi, *steps]:
+            layout = cls(dpi)
+            if layout.client == shown:
+                return layout
+        raise AssertionError(f"a client area of {shown} is no layout at {display_dpi} dpi or above")
+
+    @property
+    def client(self):
+        return tuple(pixels(twips, self.dpi) for twips in CLIENT_TWIPS)
+
+    def rect(self, twips):
+        return tuple(pixels(value, self.dpi) for value in twips)
+
+    def point(self, x, y):
+        return pixels(x, self.dpi), pixels(y, self.dpi)
+
+    @property
+    def backdrop(self):
+        return self.rect(BACKDROP_TWIPS)
+
+    @property
+    def button(self):
+        return self.rect(BUTTON_TWIPS)
+
+    @property
+    def hint(self):
+        return self.rect(HINT_TWIPS)
+
+    @property
+    def head(self):
+        return self.rect(HEAD_TWIPS)
+
+    @property
+    def button_middle(self):
+        left, top, width, height = self.button
+        return left + width // 2, top + height // 2
 
 
 def start_display():
@@ -48,11 +112,12 @@ def wait_until(condition, timeout=10.0):
 class Running:
     """The program started in a game folder, with its main window found."""
 
-    def __init__(self, game, command, **popen):
+    def __init__(self, game, command, env=None, display_dpi=REFERENCE_DPI, **popen):
         popen.setdefault("stdin", subprocess.DEVNULL)
-        popen.setdefault("env", front_ends.environment())
-        self.process = subprocess.Popen(command, cwd=game, **popen)
+        self.process = subprocess.Popen(command, cwd=game, env=env or front_ends.environment(),
+                                        **popen)
         self.window = x11.wait_for_window(CAPTION)
+        self.layout = Layout.of_window(self.window, display_dpi)
 
     def exit_status(self, timeout=20):
         return self.process.wait(timeout)
@@ -71,9 +136,10 @@ class GameTest(unittest.TestCase):
         self.addCleanup(folder.cleanup)
         self.game = pathlib.Path(folder.name)
 
-    def start(self, *args, wine_prefix=None, command=None, **popen):
+    def start(self, *args, wine_prefix=None, command=None, env=None, display_dpi=REFERENCE_DPI,
+              **popen):
         running = Running(self.game, (command or front_ends.command(wine_prefix)) + list(args),
-                          **popen)
+                          env=env, display_dpi=display_dpi, **popen)
         self.addCleanup(running.stop)
         return running
 

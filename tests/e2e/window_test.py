@@ -11,14 +11,13 @@ import unittest
 
 import front_ends
 import x11
-from harness import (BUTTON_HEIGHT, BUTTON_LEFT, BUTTON_MIDDLE, BUTTON_TOP, BUTTON_WIDTH,
-                     ERROR_BOX, LIST, GameTest, Running, ban_list, start_display, stop_display,
+from harness import (ERROR_BOX, LIST, GameTest, Running, ban_list, start_display, stop_display,
                      wait_until)
 
 WHITE = (255, 255, 255)
-# Places where only the backdrop lies at the initial size.
-BACKDROP_POINTS = [(3, 3), (115, 60), (205, 40), (190, 20)]
-HEAD_MIDDLE = (155, 25)  # in the head picture, between the stud and the eyes
+# Places where only the backdrop lies at the initial size, in twips.
+BACKDROP_POINTS = [(45, 45), (1725, 900), (3075, 600), (2850, 300)]
+HEAD_MIDDLE = (2325, 375)  # in the head picture, between the stud and the eyes
 
 
 def setUpModule():
@@ -40,11 +39,11 @@ class WindowTest(GameTest):
     def test_click_creates_a_missing_list_and_runs_again(self):
         self.make_server_folder()
         program = self.start()
-        x11.click(program.window, *BUTTON_MIDDLE)
+        x11.click(program.window, *program.layout.button_middle)
         self.assert_cleared()
         self.assertEqual(os.listdir(self.game / LIST.parent), [LIST.name])
         (self.game / LIST).write_bytes(ban_list(3))
-        x11.click(program.window, *BUTTON_MIDDLE)
+        x11.click(program.window, *program.layout.button_middle)
         self.assert_cleared()
         self.assertIsNone(program.process.poll())
 
@@ -66,8 +65,7 @@ class WindowTest(GameTest):
     def test_button_covers_exactly_its_described_place(self):
         self.make_server_folder()
         program = self.start()
-        self.assert_button_covers(program.window, BUTTON_LEFT, BUTTON_TOP, BUTTON_WIDTH,
-                                  BUTTON_HEIGHT)
+        self.assert_button_covers(program.window, *program.layout.button)
 
     @unittest.skipUnless(front_ends.WINE, "GTK takes its scale from the display, not a DPI")
     def test_at_144_dpi_everything_grows_by_half(self):
@@ -76,9 +74,8 @@ class WindowTest(GameTest):
         prefix = front_ends.wine_prefix_at_dpi(folder.name, 144)
         self.addCleanup(front_ends.shut_down, prefix)
         self.make_server_folder()
-        program = self.start(wine_prefix=prefix)
-        self.assertEqual(x11.size(program.window), (318, 131))
-        self.assert_button_covers(program.window, 24, 48, 134, 38)
+        program = self.start(wine_prefix=prefix, display_dpi=144)
+        self.assert_button_covers(program.window, *program.layout.button)
 
     def test_tab_goes_from_the_button_to_the_hint_and_back(self):
         old = ban_list(3)
@@ -149,7 +146,7 @@ class WindowTest(GameTest):
 
     def test_failure_shows_one_error_box_then_ends_with_status_1(self):
         program = self.start()
-        x11.click(program.window, *BUTTON_MIDDLE)
+        x11.click(program.window, *program.layout.button_middle)
         box = x11.wait_for_window(ERROR_BOX)
         time.sleep(0.5)
         self.assertEqual(x11.visible_windows(ERROR_BOX), [box])
@@ -167,20 +164,20 @@ class WindowTest(GameTest):
         self.assertEqual(program.exit_status(), 0)
         self.assertIsNone(self.list_bytes())
 
-    def test_client_area_is_212_by_87_and_white_over_the_backdrop(self):
+    def test_client_area_is_the_described_layout_and_white_over_the_backdrop(self):
         program = self.start()
-        self.assertEqual(x11.size(program.window), (212, 87))
         # Under Wine the window may show before its first paint has ended.
-        wait_until(lambda: all(x11.Picture(program.window).pixel(*point) == WHITE
-                               for point in BACKDROP_POINTS), timeout=5)
+        wait_until(lambda: all(
+            x11.Picture(program.window).pixel(*program.layout.point(*point)) == WHITE
+            for point in BACKDROP_POINTS), timeout=5)
         picture = x11.Picture(program.window)
         for point in BACKDROP_POINTS:
-            self.assertEqual(picture.pixel(*point), WHITE, point)
+            self.assertEqual(picture.pixel(*program.layout.point(*point)), WHITE, point)
 
     def test_shows_the_head_over_the_backdrop_and_carries_an_icon(self):
         program = self.start()
         time.sleep(0.3)
-        red, green, blue = x11.Picture(program.window).pixel(*HEAD_MIDDLE)
+        red, green, blue = x11.Picture(program.window).pixel(*program.layout.point(*HEAD_MIDDLE))
         self.assertTrue(red > 200 and green > 150 and blue < 90, f"not yellow: {red, green, blue}")
         self.assertIn(("32", "32"), x11.icon_sizes(program.window))
         folder = os.environ.get("QUORVEL_SCREENSHOTS")
@@ -191,27 +188,32 @@ class WindowTest(GameTest):
     def test_resizing_moves_nothing(self):
         self.make_server_folder()
         program = self.start()
-        for width, height in [(500, 200), (100, 50)]:
-            with self.subTest(size=(width, height)):
-                x11.resize(program.window, width, height)
-                self.assertTrue(wait_until(lambda: x11.size(program.window) == (width, height)))
-                x11.click(program.window, *BUTTON_MIDDLE)
+        _, _, back_width, back_height = program.layout.backdrop
+        left, top, width, height = program.layout.button
+        larger = (back_width + 86, back_height + 55)
+        smaller = (left + width + 4, top + height + 4)
+        for size in [larger, smaller]:
+            with self.subTest(size=size):
+                x11.resize(program.window, *size)
+                self.assertTrue(wait_until(lambda: x11.size(program.window) == size))
+                x11.click(program.window, *program.layout.button_middle)
                 self.assert_cleared()
                 (self.game / LIST).unlink()
-        x11.resize(program.window, 500, 200)
-        wait_until(lambda: x11.size(program.window) == (500, 200))
+        x11.resize(program.window, *larger)
+        wait_until(lambda: x11.size(program.window) == larger)
         time.sleep(0.3)
         picture = x11.Picture(program.window)
-        face = picture.pixel(450, 170)
+        face = picture.pixel(back_width + 36, back_height + 25)
         self.assertNotEqual(face, WHITE, "beyond the backdrop lies the button face")
-        self.assertEqual(picture.pixel(420, 60), face)
-        self.assertEqual(picture.pixel(100, 150), face)
-        self.assertEqual(picture.pixel(413, 144), WHITE, "the backdrop keeps its size")
+        self.assertEqual(picture.pixel(back_width + 6, back_height // 2), face)
+        self.assertEqual(picture.pixel(back_width // 4, back_height + 5), face)
+        self.assertEqual(picture.pixel(back_width - 1, back_height - 1), WHITE,
+                         "the backdrop keeps its size")
 
     def test_command_line_is_not_read(self):
         self.make_server_folder()
         program = self.start("--display=nowhere:99", "--help", "fps")
-        x11.click(program.window, *BUTTON_MIDDLE)
+        x11.click(program.window, *program.layout.button_middle)
         self.assert_cleared()
 
 
