@@ -212,7 +212,7 @@ void ClearClicked(Form& form) {
 }
 
 // The system's rectangle keeps the window under the pointer while it is
-// dragged across monitors, and keeps a size the user gave it.
+// dragged across monitors, and scales the size it had, even one the user gave.
 void FollowDpiChange(Form& form, UINT dpi, const RECT& suggested) {
   SetWindowPos(form.window, nullptr, suggested.left, suggested.top,
                suggested.right - suggested.left, suggested.bottom - suggested.top,
