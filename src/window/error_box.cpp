@@ -1,5 +1,7 @@
 #include "error_box.h"
 
+#include <exception>
+
 namespace quorvel {
 namespace {
 
@@ -39,6 +41,18 @@ std::string ErrorBoxDetails(const BanListError& error) {
   text += "\n\n";
   text += Advice(error.Problem());
   return text;
+}
+
+std::string UnexpectedErrorDetails() {
+  std::string what;
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    what = error.what();
+  } catch (...) {
+    what = "an exception of unknown type";
+  }
+  return what + "\n\nStart Quorvel again.";
 }
 
 }  // namespace quorvel

@@ -109,7 +109,8 @@ class ResourceTest(unittest.TestCase):
         self.assertIn("<description>This program clears your ban list on BlockLand</description>",
                       manifest)
         self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', manifest)
-        self.assertIn(">PerMonitorV2<", manifest)
+        self.assertIn(">PerMonitorV2, PerMonitor<", manifest)
+        self.assertIn(">true</longPathAware>", manifest)
         self.assertIn(">true</dpiAware>", manifest)
         self.assertNotIn("<requestedExecutionLevel", manifest, "stays virtualized like the game")
 
