@@ -112,9 +112,10 @@ def wait_until(condition, timeout=10.0):
 class Running:
     """The program started in a game folder, with its main window found."""
 
-    def __init__(self, game, command, env=None, display_dpi=REFERENCE_DPI):
+    def __init__(self, game, command, env=None, display_dpi=REFERENCE_DPI, **popen):
+        popen.setdefault("stdin", subprocess.DEVNULL)
         self.process = subprocess.Popen(command, cwd=game, env=env or front_ends.environment(),
-                                        stdin=subprocess.DEVNULL)
+                                        **popen)
         self.window = x11.wait_for_window(CAPTION)
         self.layout = Layout.of_window(self.window, display_dpi)
 
@@ -135,9 +136,10 @@ class GameTest(unittest.TestCase):
         self.addCleanup(folder.cleanup)
         self.game = pathlib.Path(folder.name)
 
-    def start(self, *args, wine_prefix=None, command=None, env=None, display_dpi=REFERENCE_DPI):
+    def start(self, *args, wine_prefix=None, command=None, env=None, display_dpi=REFERENCE_DPI,
+              **popen):
         running = Running(self.game, (command or front_ends.command(wine_prefix)) + list(args),
-                          env=env, display_dpi=display_dpi)
+                          env=env, display_dpi=display_dpi, **popen)
         self.addCleanup(running.stop)
         return running
 
