@@ -123,13 +123,15 @@ void ClearBanList() {
   const std::wstring full_path = FullPath(std::wstring(kBanListPath.begin(), kBanListPath.end()));
   DWORD open_error = ERROR_SUCCESS;
   HANDLE file = OpenList(OpenablePath(full_path), open_error);
-  if (file == INVALID_HANDLE_VALUE)
+  if (file == INVALID_HANDLE_VALUE) {
     Fail(ProblemOfOpenError(static_cast<int>(open_error)), open_error, full_path);
+  }
   const DWORD cut_error = CutToZeroLength(file);
   const DWORD write_error = cut_error == ERROR_SUCCESS ? WriteContent(file) : ERROR_SUCCESS;
   const DWORD close_error = CloseHandle(file) != FALSE ? ERROR_SUCCESS : GetLastError();
-  if (cut_error != ERROR_SUCCESS)
+  if (cut_error != ERROR_SUCCESS) {
     Fail(ProblemOfOpenError(static_cast<int>(cut_error)), cut_error, full_path);
+  }
   if (write_error != ERROR_SUCCESS) Fail(BanListProblem::kWriteFailed, write_error, full_path);
   if (close_error != ERROR_SUCCESS) Fail(BanListProblem::kWriteFailed, close_error, full_path);
 }
