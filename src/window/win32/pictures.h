@@ -7,14 +7,18 @@
 
 namespace quorvel::win32 {
 
+// The resource that holds a picture as drawn for a layout at `dpi`: the
+// smallest drawing at least that large, so that it is only ever shrunk.
+int PictureResource(form::Picture picture, int dpi);
+
 // A picture that needs OLE's decoder, which is slow to start: such pictures
 // are loaded after the window's first paint.
-bool NeedsDecoder(form::Picture picture);
+bool NeedsDecoder(int resource);
 
 // The caller owns the bitmap; nullptr where the picture cannot be had.
-HBITMAP LoadPicture(form::Picture picture);
+HBITMAP LoadPicture(int resource);
 
-// At 96 dpi a plain copy; at other DPIs scaled with the layout, smoothly.
+// A plain copy where the picture is drawn at the area's size; else scaled, smoothly.
 void PaintPicture(const DRAWITEMSTRUCT& item, HBITMAP picture);
 
 }  // namespace quorvel::win32
