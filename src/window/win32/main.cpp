@@ -42,7 +42,7 @@ struct Form {
   HFONT font = nullptr;
   std::array<HBITMAP, kControlCount> pictures{};
   std::array<int, kControlCount> picture_resources{};  // the drawings they come from
-  bool painted = false;  // OLE's decoder waits for the first paint
+  bool painted = false;                                // OLE's decoder waits for the first paint
   int exit_status = 0;
 };
 
@@ -164,10 +164,10 @@ form::PixelSize HintNeed(HWND field, HFONT font, const Control& control) {
 form::PixelSize CaptionNeed(HWND button, HFONT font, const Control& control, UINT dpi) {
   const SIZE text = TextExtent(button, font, control.text);
   const int margin = MulDiv(kCaptionMargin, static_cast<int>(dpi), form::kReferenceDpi);
-  const int across = Metric(SM_CXEDGE, dpi) + Metric(SM_CXBORDER, dpi) +
-                     Metric(SM_CXFOCUSBORDER, dpi) + margin;
-  const int down = Metric(SM_CYEDGE, dpi) + Metric(SM_CYBORDER, dpi) +
-                   Metric(SM_CYFOCUSBORDER, dpi) + margin;
+  const int across =
+      Metric(SM_CXEDGE, dpi) + Metric(SM_CXBORDER, dpi) + Metric(SM_CXFOCUSBORDER, dpi) + margin;
+  const int down =
+      Metric(SM_CYEDGE, dpi) + Metric(SM_CYBORDER, dpi) + Metric(SM_CYFOCUSBORDER, dpi) + margin;
   return {text.cx + 2 * across, text.cy + 2 * down};
 }
 

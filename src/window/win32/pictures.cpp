@@ -93,8 +93,8 @@ HBITMAP DecodeJpegResource(int id) {
 int PictureResource(form::Picture picture, int dpi) {
   switch (picture) {
     case form::Picture::kHead: {
-      const auto drawn = std::find_if(kHeads.begin(), kHeads.end(),
-                                      [dpi](const DrawnHead& head) { return head.dpi >= dpi; });
+      const auto* const drawn = std::find_if(
+          kHeads.begin(), kHeads.end(), [dpi](const DrawnHead& head) { return head.dpi >= dpi; });
       return drawn != kHeads.end() ? drawn->resource : kHeads.back().resource;
     }
     case form::Picture::kBackdrop:
