@@ -57,6 +57,36 @@ def gtk_settings(settings, **variables):
     return prepare
 
 
+def wine_at_dpi(dpi, registry=None):
+    """Quorvel.exe in a prefix of its own whose screen has this DPI, with
+    these values of the user's registry."""
+
+    def prepare(folder):
+        prefix = front_ends.wine_prefix_at_dpi(folder, dpi)
+        if registry:
+            front_ends.set_wine_registry(prefix, registry)
+        return {"wine_prefix": prefix}
+
+    return prepare
+
+
+# A high-contrast scheme as Windows sets it: light text on black in every
+# role, and no visual style, which such schemes turn off.
+WINDOWS_HIGH_CONTRAST = {
+    r"Control Panel\Colors": {
+        "Window": "0 0 0", "WindowText": "255 255 255", "ButtonFace": "0 0 0",
+        "ButtonText": "255 255 255", "ButtonHilight": "255 255 255", "ButtonLight": "192 192 192",
+        "ButtonShadow": "128 128 128", "ButtonDkShadow": "128 128 128", "GrayText": "0 255 0",
+        "Hilight": "0 128 255", "HilightText": "255 255 255", "WindowFrame": "255 255 255",
+        "Background": "0 0 0", "Menu": "0 0 0", "MenuText": "255 255 255",
+        "ActiveTitle": "0 0 255", "TitleText": "255 255 255", "InactiveTitle": "0 255 0",
+        "InactiveTitleText": "0 0 0", "ActiveBorder": "0 0 0",
+    },
+    r"Control Panel\Accessibility\HighContrast": {
+        "Flags": "127", "High Contrast Scheme": "High Contrast Black"},
+    r"Software\Microsoft\Windows\CurrentVersion\ThemeManager": {"ThemeActive": "0"},
+}
+
 CONDITIONS = {
     "gtk": [
         Condition("default", gtk()),
@@ -71,7 +101,11 @@ CONDITIONS = {
         Condition("high_contrast", gtk(GTK_THEME="HighContrast")),
         Condition("high_contrast_inverse", gtk(GTK_THEME="HighContrastInverse")),
     ],
-    "wine": [],
+    "wine": [
+        *(Condition(f"dpi_{dpi}", wine_at_dpi(dpi), display_dpi=dpi)
+          for dpi in (96, 120, 144, 192)),
+        Condition("high_contrast", wine_at_dpi(REFERENCE_DPI, WINDOWS_HIGH_CONTRAST)),
+    ],
 }
 
 
@@ -249,8 +283,10 @@ class DisplayTest(GameTest):
         folder = tempfile.TemporaryDirectory(prefix="quorvel-display-")
         self.addCleanup(folder.cleanup)
         x11.move_pointer(*OUT_OF_SIGHT)
-        program = self.start(display_dpi=condition.display_dpi, scale=condition.scale,
-                             **condition.prepare(folder.name))
+        options = condition.prepare(folder.name)
+        if "wine_prefix" in options:
+            self.addCleanup(front_ends.shut_down, options["wine_prefix"])
+        program = self.start(display_dpi=condition.display_dpi, scale=condition.scale, **options)
         layout = program.layout
         if condition.layout_dpi is not None:
             self.assertEqual(layout.dpi, condition.layout_dpi, "laid out at another DPI")
@@ -258,7 +294,7 @@ class DisplayTest(GameTest):
         self.save(start, condition)
         first_column = self.assert_hint_whole(start, layout)
         self.assert_button_clear_of_head(start, layout)
-        if layout.scale >= 2:
+        if condition.display_dpi * condition.scale >= 2 * REFERENCE_DPI:
             self.assert_head_sharp(start, layout)
         x11.press(program.window, "Tab")
         on_hint = self.capture(program)

@@ -34,6 +34,18 @@ def wine_prefix_at_dpi(folder, dpi):
     return prefix
 
 
+def set_wine_registry(prefix, keys):
+    """Writes values of the current user into a prefix: {key: {name: text}}."""
+    lines = ["REGEDIT4", ""]
+    for key, values in keys.items():
+        lines += [f"[HKEY_CURRENT_USER\\{key}]", *(f'"{name}"="{text}"'
+                                                   for name, text in values.items()), ""]
+    path = os.path.join(prefix, "quorvel-settings.reg")
+    pathlib.Path(path).write_text("\r\n".join(lines))
+    subprocess.run(wine("regedit", "/S", "Z:" + path, prefix=prefix), check=True,
+                   capture_output=True)
+
+
 def environment():
     env = dict(os.environ)
     env["NO_AT_BRIDGE"] = "1"  # no accessibility bus on a bare Xvfb

@@ -43,6 +43,7 @@ struct Form {
   std::array<HBITMAP, kControlCount> pictures{};
   std::array<int, kControlCount> picture_resources{};  // the drawings they come from
   bool painted = false;                                // OLE's decoder waits for the first paint
+  UINT layout_dpi = 0;
   int exit_status = 0;
 };
 
@@ -193,19 +194,22 @@ void LoadPictures(Form& form) {
     const int resource = form.picture_resources[i];
     if (form.pictures[i] != nullptr || resource == 0) continue;
     if (NeedsDecoder(resource) && !form.painted) continue;
-    form.pictures[i] = LoadPicture(resource);
+    const form::TwipRect& bounds = form::kControls[i].bounds;
+    form.pictures[i] = LoadPicture(
+        resource, {Pixels(bounds.width, form.layout_dpi), Pixels(bounds.height, form.layout_dpi)});
     InvalidateRect(form.controls[i], nullptr, FALSE);
   }
 }
 
 // Each picture as drawn for the layout's DPI, or the nearest drawing above it.
-void ChoosePictures(Form& form, int layout_dpi) {
+void ChoosePictures(Form& form, UINT layout_dpi) {
+  if (layout_dpi == form.layout_dpi) return;
+  form.layout_dpi = layout_dpi;
   for (std::size_t i = 0; i < kControlCount; ++i) {
-    const int resource = PictureResource(form::kControls[i].picture, layout_dpi);
-    if (resource == form.picture_resources[i]) continue;
     if (form.pictures[i] != nullptr) DeleteObject(form.pictures[i]);
     form.pictures[i] = nullptr;
-    form.picture_resources[i] = resource;
+    form.picture_resources[i] =
+        PictureResource(form::kControls[i].picture, static_cast<int>(layout_dpi));
   }
   LoadPictures(form);
 }
@@ -228,7 +232,7 @@ void LayOut(Form& form, UINT dpi) {
   const SIZE size = WindowSizeForClient(layout_dpi, dpi);
   SetWindowPos(form.window, nullptr, 0, 0, size.cx, size.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ChoosePictures(form, static_cast<int>(layout_dpi));
+  ChoosePictures(form, layout_dpi);
   RedrawWindow(form.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   if (form.font != nullptr) DeleteObject(form.font);
   form.font = font;

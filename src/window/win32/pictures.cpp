@@ -9,6 +9,7 @@
 #include <string>
 
 #include "resource_ids.h"
+#include "window/win32/shrink.h"
 #include "window/win32/system_function.h"
 
 namespace quorvel::win32 {
@@ -107,11 +108,20 @@ int PictureResource(form::Picture picture, int dpi) {
 
 bool NeedsDecoder(int resource) { return resource == IDR_HEAD_JPEG; }
 
-HBITMAP LoadPicture(int resource) {
+HBITMAP LoadPicture(int resource, SIZE area) {
   if (resource == 0) return nullptr;
-  if (NeedsDecoder(resource)) return DecodeJpegResource(resource);
-  return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
-                                         IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  HBITMAP picture =
+      NeedsDecoder(resource)
+          ? DecodeJpegResource(resource)
+          : static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
+                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  BITMAP size{};
+  if (picture == nullptr || GetObjectW(picture, sizeof size, &size) == 0) return picture;
+  if (size.bmWidth <= area.cx || size.bmHeight <= area.cy) return picture;
+  HBITMAP shrunk = ShrunkCopy(picture, area.cx, area.cy);
+  if (shrunk == nullptr) return picture;  // stretched when painted, then
+  DeleteObject(picture);
+  return shrunk;
 }
 
 void PaintPicture(const DRAWITEMSTRUCT& item, HBITMAP picture) {
@@ -125,7 +135,7 @@ void PaintPicture(const DRAWITEMSTRUCT& item, HBITMAP picture) {
   HGDIOBJ previous = SelectObject(source, picture);
   if (width == size.bmWidth && height == size.bmHeight) {
     BitBlt(item.hDC, area.left, area.top, width, height, source, 0, 0, SRCCOPY);
-  } else {
+  } else {  // the plain backdrop, or a head beyond the largest drawing
     SetStretchBltMode(item.hDC, HALFTONE);
     SetBrushOrgEx(item.hDC, 0, 0, nullptr);
     StretchBlt(item.hDC, area.left, area.top, width, height, source, 0, 0, size.bmWidth,

@@ -15,10 +15,11 @@ int PictureResource(form::Picture picture, int dpi);
 // are loaded after the window's first paint.
 bool NeedsDecoder(int resource);
 
-// The caller owns the bitmap; nullptr where the picture cannot be had.
-HBITMAP LoadPicture(int resource);
+// The picture for an area of the given size, shrunk to it where it is drawn
+// larger. The caller owns the bitmap; nullptr where it cannot be had.
+HBITMAP LoadPicture(int resource, SIZE area);
 
-// A plain copy where the picture is drawn at the area's size; else scaled, smoothly.
+// A plain copy where the picture has the area's size; else stretched, smoothly.
 void PaintPicture(const DRAWITEMSTRUCT& item, HBITMAP picture);
 
 }  // namespace quorvel::win32
