@@ -197,7 +197,7 @@ class DisplayTest(GameTest):
                       min(top + height, client_height))
 
     def assert_hint_whole(self, picture, layout):
-        """Returns the hint's first inked column."""
+        """Returns the hint's inked points."""
         field = self.hint_region(picture, layout)
         background = field.background()
         ink = field.ink(background)
@@ -210,7 +210,7 @@ class DisplayTest(GameTest):
         self.assertEqual(word_count(ink), WORDS, "not every word of the hint shows")
         strongest = max(contrast(picture.pixel(x, y), background) for x, y in ink)
         self.assertGreaterEqual(strongest, MIN_CONTRAST, f"text against {background}")
-        return left
+        return set(ink)
 
     def border_width(self, picture, x, y, step_x, step_y, face):
         """Pixels from the button's edge inward that are not its face."""
@@ -292,18 +292,26 @@ class DisplayTest(GameTest):
             self.assertEqual(layout.dpi, condition.layout_dpi, "laid out at another DPI")
         start = self.capture(program)
         self.save(start, condition)
-        first_column = self.assert_hint_whole(start, layout)
+        text = self.assert_hint_whole(start, layout)
         self.assert_button_clear_of_head(start, layout)
         if condition.display_dpi * condition.scale >= 2 * REFERENCE_DPI:
             self.assert_head_sharp(start, layout)
         x11.press(program.window, "Tab")
         on_hint = self.capture(program)
         caption = self.assert_caption_inside(on_hint, layout)
+        # A text that does not fit scrolls when the cursor goes to its end, even
+        # where what shows of its last word looks whole. Compared left of the
+        # last letter, where the cursor does not stand.
+        x11.press(program.window, "End")
+        last = bounds(text)[2] - 2
+        at_end = self.hint_region(self.capture(program), layout).ink()
+        self.assertTrue({p for p in at_end if p[0] < last} == {p for p in text if p[0] < last},
+                        "the hint scrolls to show its end")
         x11.press(program.window, "Tab")
         back = self.capture(program)
         self.assert_ring_clear_of(back, on_hint, layout, caption)
-        self.assertEqual(self.assert_hint_whole(back, layout), first_column,
-                         "the hint moved after Tab, Tab")
+        self.assertTrue(self.assert_hint_whole(back, layout) == text,
+                        "the hint moved after Tab, Tab")
 
     def save(self, picture, condition):
         folder = os.environ.get("QUORVEL_SCREENSHOTS")
