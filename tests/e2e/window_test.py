@@ -64,7 +64,8 @@ class WindowTest(GameTest):
         self.assert_button_covers(program.window, *program.layout.button)
 
     @unittest.skipUnless(front_ends.WINE, "GTK takes its scale from the display, not a DPI")
-    def test_at_144_dpi_everything_grows_by_half(self):
+    def test_at_144_dpi_the_button_covers_its_place_in_the_grown_layout(self):
+        """The layout is at 144 dpi or a step above, where the font needs it."""
         folder = tempfile.TemporaryDirectory(prefix="quorvel-wine-")
         self.addCleanup(folder.cleanup)
         prefix = front_ends.wine_prefix_at_dpi(folder.name, 144)
