@@ -23,6 +23,12 @@ HEAD_SIZE = (54, 62)
 HEAD_JPEG_BYTES = 1250  # the size to come nearest to
 BACKDROP_SIZE = (414, 145)
 
+# The head picture's area in twips, and the DPIs it is drawn for: the window's
+# layout at 100 % to 400 %, so that no scaled window stretches a small picture.
+HEAD_TWIPS = (810, 930)
+HEAD_DPIS = (96, 120, 144, 168, 192, 240, 288, 384)
+WINDOWS_HEAD_DPIS = HEAD_DPIS[1:]  # at 96 Quorvel.exe shows the JPEG
+
 
 def draw_head(size, ground, eyes, wide_smile):
     """A toy-figure head, drawn large and scaled down for smooth edges."""
@@ -90,6 +96,38 @@ def head_jpeg_bytes():
                key=lambda data: abs(len(data) - HEAD_JPEG_BYTES))
 
 
+def pixels(twips, dpi):
+    """Twips to pixels, rounding half up, as the window lays them out."""
+    return (twips * dpi + 720) // 1440
+
+
+def head_picture(dpi):
+    """The head picture drawn natively for a layout at this DPI: its exact
+    pixels, in at most 256 colours so that a palette keeps them losslessly."""
+    size = tuple(pixels(twips, dpi) for twips in HEAD_TWIPS)
+    head = draw_head(size, WHITE + (255,), DARK, wide_smile=False).convert("RGB")
+    return head.quantize(colors=256, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
+
+
+def head_png_bytes(dpi):
+    out = io.BytesIO()
+    head_picture(dpi).save(out, "PNG", optimize=True)
+    return out.getvalue()
+
+
+def head_bmp_bytes(dpi):
+    """An 8-bit bitmap with a palette, as LoadImage reads it."""
+    out = io.BytesIO()
+    head_picture(dpi).save(out, "BMP")
+    return out.getvalue()
+
+
+def backdrop_png_bytes():
+    out = io.BytesIO()
+    Image.new("RGB", BACKDROP_SIZE, WHITE).save(out, "PNG", optimize=True)
+    return out.getvalue()
+
+
 def backdrop_bmp_bytes():
     out = io.BytesIO()
     Image.new("RGB", BACKDROP_SIZE, WHITE).save(out, "BMP")
@@ -108,12 +146,16 @@ ARTWORK = {
     "head.jpg": head_jpeg_bytes,
     "backdrop.bmp": backdrop_bmp_bytes,
     "quorvel.png": desktop_icon_png_bytes,
+    "backdrop.png": backdrop_png_bytes,
+    **{f"head/head-{dpi}.png": lambda dpi=dpi: head_png_bytes(dpi) for dpi in HEAD_DPIS},
+    **{f"head/head-{dpi}.bmp": lambda dpi=dpi: head_bmp_bytes(dpi) for dpi in WINDOWS_HEAD_DPIS},
 }
 
 
 def main():
     folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).parent
     for name, make in ARTWORK.items():
+        (folder / name).parent.mkdir(parents=True, exist_ok=True)
         (folder / name).write_bytes(make())
 
 

@@ -7,8 +7,11 @@ import sys
 import tempfile
 import unittest
 
+from PIL import Image
+
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
-ARTWORK = ["quorvel.ico", "head.jpg", "backdrop.bmp", "quorvel.png"]
+sys.path.insert(0, str(RESOURCES))
+import make_artwork  # noqa: E402
 
 
 def jpeg_segments(data):
@@ -27,7 +30,7 @@ class ArtworkTest(unittest.TestCase):
     def test_the_generator_draws_exactly_the_committed_files(self):
         with tempfile.TemporaryDirectory() as folder:
             subprocess.run([sys.executable, RESOURCES / "make_artwork.py", folder], check=True)
-            for name in ARTWORK:
+            for name in make_artwork.ARTWORK:
                 with self.subTest(name):
                     self.assertEqual((pathlib.Path(folder) / name).read_bytes(),
                                      (RESOURCES / name).read_bytes())
@@ -72,6 +75,22 @@ class ArtworkTest(unittest.TestCase):
         for y in range(145):
             start = pixels_at + y * padded
             self.assertEqual(data[start:start + row], b"\xff" * row, f"row {y}")
+
+    def test_scaled_heads_are_drawn_at_the_size_of_their_layout(self):
+        for dpi in make_artwork.HEAD_DPIS:
+            size = (make_artwork.pixels(810, dpi), make_artwork.pixels(930, dpi))
+            forms = ["png"] + (["bmp"] if dpi in make_artwork.WINDOWS_HEAD_DPIS else [])
+            for form in forms:
+                with self.subTest(dpi=dpi, form=form):
+                    picture = Image.open(RESOURCES / f"head/head-{dpi}.{form}")
+                    self.assertEqual((picture.size, picture.mode), (size, "P"))
+                    self.assertEqual(picture.convert("RGB").getpixel((0, 0)), (255, 255, 255))
+        self.assertEqual(Image.open(RESOURCES / "head/head-120.bmp").size, (68, 78))
+        self.assertEqual(Image.open(RESOURCES / "head/head-192.png").size, (108, 124))
+
+    def test_backdrop_for_gtk_is_the_same_white_picture(self):
+        picture = Image.open(RESOURCES / "backdrop.png")
+        self.assertEqual((picture.size, picture.getcolors()), ((414, 145), [(414 * 145, (255,) * 3)]))
 
 
 if __name__ == "__main__":
