@@ -221,6 +221,7 @@ class DisplayTest(GameTest):
         left, top, width, height = layout.button
         ring = [(x, y) for x, y in Region(focused, left, top, left + width, top + height).points()
                 if differs(focused.pixel(x, y), unfocused.pixel(x, y))]
+        self.assertTrue(ring, "the focused button shows no focus ring")
         near = Region(focused, caption[0] - 1, caption[1] - 1, caption[2] + 1, caption[3] + 1)
         touching = [(x, y) for x, y in ring
                     if near.left <= x < near.right and near.top <= y < near.bottom]
