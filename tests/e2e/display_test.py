@@ -249,9 +249,11 @@ class DisplayTest(GameTest):
     def check(self, condition):
         folder = tempfile.TemporaryDirectory(prefix="quorvel-display-")
         self.addCleanup(folder.cleanup)
+        options = condition.prepare(folder.name)
+        if options.get("wine_prefix"):  # a prefix of its own, ended after the program
+            self.addCleanup(front_ends.shut_down, options["wine_prefix"])
         x11.move_pointer(*OUT_OF_SIGHT)
-        program = self.start(display_dpi=condition.display_dpi, scale=condition.scale,
-                             **condition.prepare(folder.name))
+        program = self.start(display_dpi=condition.display_dpi, scale=condition.scale, **options)
         layout = program.layout
         if condition.layout_dpi is not None:
             self.assertEqual(layout.dpi, condition.layout_dpi, "laid out at another DPI")
