@@ -255,6 +255,7 @@ class DisplayTest(GameTest):
         left, top, width, height = layout.button
         ring = [(x, y) for x, y in Region(focused, left, top, left + width, top + height).points()
                 if differs(focused.pixel(x, y), unfocused.pixel(x, y))]
+        self.assertTrue(ring, "the focused button shows no focus ring")
         near = Region(focused, caption[0] - 1, caption[1] - 1, caption[2] + 1, caption[3] + 1)
         touching = [(x, y) for x, y in ring
                     if near.left <= x < near.right and near.top <= y < near.bottom]
@@ -282,10 +283,10 @@ class DisplayTest(GameTest):
     def check(self, condition):
         folder = tempfile.TemporaryDirectory(prefix="quorvel-display-")
         self.addCleanup(folder.cleanup)
-        x11.move_pointer(*OUT_OF_SIGHT)
         options = condition.prepare(folder.name)
-        if "wine_prefix" in options:
+        if options.get("wine_prefix"):  # a prefix of its own, ended after the program
             self.addCleanup(front_ends.shut_down, options["wine_prefix"])
+        x11.move_pointer(*OUT_OF_SIGHT)
         program = self.start(display_dpi=condition.display_dpi, scale=condition.scale, **options)
         layout = program.layout
         if condition.layout_dpi is not None:

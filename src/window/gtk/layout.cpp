@@ -1,5 +1,6 @@
 #include "window/gtk/layout.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>

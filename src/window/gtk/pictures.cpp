@@ -115,9 +115,8 @@ GtkWidget* MakePictureArea(form::Picture picture, int layout_dpi) {
 
 GdkPixbuf* LoadWindowIcon() {
   GError* error = nullptr;
-  GdkPixbuf* icon =
-      gdk_pixbuf_new_from_resource_at_scale("/quorvel/quorvel.png", kIconSize, kIconSize, TRUE,
-                                            &error);
+  GdkPixbuf* icon = gdk_pixbuf_new_from_resource_at_scale("/quorvel/quorvel.png", kIconSize,
+                                                          kIconSize, TRUE, &error);
   if (icon == nullptr) {
     g_warning("cannot load the icon: %s", error->message);
     g_error_free(error);
