@@ -105,7 +105,7 @@ class WindowTest(GameTest):
 
     def test_client_area_is_the_described_layout_and_white_over_the_backdrop(self):
         program = self.start()
-        picture = x11.Picture(program.window)
+        picture = x11.settled_picture(program.window)
         for point in BACKDROP_POINTS:
             self.assertEqual(picture.pixel(*program.layout.point(*point)), WHITE, point)
 
