@@ -4,6 +4,7 @@ condition starts the real program and reads a capture of its client area."""
 import dataclasses
 import os
 import pathlib
+import struct
 import sys
 import tempfile
 import unittest
@@ -87,6 +88,17 @@ WINDOWS_HIGH_CONTRAST = {
     r"Software\Microsoft\Windows\CurrentVersion\ThemeManager": {"ThemeActive": "0"},
 }
 
+def message_font(height, face="MS Shell Dlg"):
+    """The system's message font as Windows keeps it: a LOGFONTW, `height` pixels at 96 dpi."""
+    normal_weight, variable_pitch_swiss = 400, 0x22
+    return (struct.pack("<5l8B", -height, 0, 0, 0, normal_weight, 0, 0, 0, 0, 0, 0, 0,
+                        variable_pitch_swiss) + face.encode("utf-16-le").ljust(64, b"\0"))
+
+
+# The message font smaller than Wine's 8-point default: small enough for the
+# window as it was drawn.
+WINDOWS_SMALL_FONT = {r"Control Panel\Desktop\WindowMetrics": {"MessageFont": message_font(9)}}
+
 CONDITIONS = {
     "gtk": [
         Condition("default", gtk()),
@@ -105,6 +117,7 @@ CONDITIONS = {
         *(Condition(f"dpi_{dpi}", wine_at_dpi(dpi), display_dpi=dpi)
           for dpi in (96, 120, 144, 192)),
         Condition("high_contrast", wine_at_dpi(REFERENCE_DPI, WINDOWS_HIGH_CONTRAST)),
+        Condition("font_size_7", wine_at_dpi(REFERENCE_DPI, WINDOWS_SMALL_FONT), layout_dpi=96),
     ],
 }
 
