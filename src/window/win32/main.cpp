@@ -76,11 +76,19 @@ UINT DpiOf(HWND window) {
 
 int Pixels(int twips, UINT dpi) { return form::TwipsToPixels(twips, static_cast<int>(dpi)); }
 
-// The frame is the window's, at its DPI; the client area is the layout's.
-SIZE WindowSizeForClient(UINT layout_dpi, UINT dpi) {
+// The client area is the layout's; the frame is the one the window has, which
+// a minimized window cannot show, so then the one its style has at its DPI.
+SIZE WindowSizeForClient(HWND window, UINT layout_dpi, UINT dpi) {
+  RECT rect{0, 0, Pixels(form::kClientWidth, layout_dpi), Pixels(form::kClientHeight, layout_dpi)};
+  RECT outer{};
+  RECT inner{};
+  if (IsIconic(window) == 0 && GetWindowRect(window, &outer) != 0 &&
+      GetClientRect(window, &inner) != 0 && inner.right > 0 && inner.bottom > 0) {
+    return {rect.right + (outer.right - outer.left) - inner.right,
+            rect.bottom + (outer.bottom - outer.top) - inner.bottom};
+  }
   static auto* const adjust =
       User32Function<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-  RECT rect{0, 0, Pixels(form::kClientWidth, layout_dpi), Pixels(form::kClientHeight, layout_dpi)};
   if (adjust != nullptr) {
     adjust(&rect, kStyle, FALSE, kExStyle, dpi);
   } else {
@@ -229,7 +237,7 @@ void LayOut(Form& form, UINT dpi) {
                  Pixels(bounds.top, layout_dpi), Pixels(bounds.width, layout_dpi),
                  Pixels(bounds.height, layout_dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  const SIZE size = WindowSizeForClient(layout_dpi, dpi);
+  const SIZE size = WindowSizeForClient(form.window, layout_dpi, dpi);
   SetWindowPos(form.window, nullptr, 0, 0, size.cx, size.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ChoosePictures(form, layout_dpi);
