@@ -189,6 +189,21 @@ class WindowTest(GameTest):
             os.makedirs(folder, exist_ok=True)
             x11.save_screenshot(program.window, os.path.join(folder, f"{front_ends.NAME}.png"))
 
+    @unittest.skipIf(front_ends.WINE, "Quorvel.exe decodes its pictures itself")
+    def test_pictures_and_icon_need_no_image_loader_modules(self):
+        """gdk-pixbuf's BMP and ICO loaders are optional; its PNG loader is built in."""
+        no_modules = self.game / "loaders.cache"
+        no_modules.write_text("")
+        env = dict(front_ends.environment(), GDK_PIXBUF_MODULE_FILE=str(no_modules))
+        program = self.start(env=env)
+        time.sleep(0.3)
+        picture = x11.Picture(program.window)
+        red, green, blue = picture.pixel(*program.layout.point(*HEAD_MIDDLE))
+        self.assertTrue(red > 200 and green > 150 and blue < 90, f"not yellow: {red, green, blue}")
+        for point in BACKDROP_POINTS:
+            self.assertEqual(picture.pixel(*program.layout.point(*point)), WHITE, point)
+        self.assertIn(("32", "32"), x11.icon_sizes(program.window))
+
     def test_resizing_moves_nothing(self):
         self.make_server_folder()
         program = self.start()
