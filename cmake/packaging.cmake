@@ -1,25 +1,25 @@
 # Packages for users: a .deb of the GTK program on Linux, a .zip of Quorvel.exe
-# with the README for Windows.
+# with a README for users and the licence for Windows.
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VENDOR "${QUORVEL_COMPANY}")
 set(CPACK_PACKAGE_VERSION "${QUORVEL_DISPLAY_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${QUORVEL_FILE_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION "${QUORVEL_DESCRIPTION}.")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
-set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-directory-modes.cmake)
+
+# Every file in a package carries the release's time unless SOURCE_DATE_EPOCH,
+# read by cpack, says otherwise. Zip stores local time: it is UTC for all.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack-release-time.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @QUORVEL_RELEASE_EPOCH@)
+endif()
+set(ENV{TZ} UTC)
+]])
 
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "Quorvel-${QUORVEL_DISPLAY_VERSION}-win32")
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  include(cmake/windows-package.cmake)
 else()
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVEL_COMPANY}")
-  set(CPACK_DEBIAN_PACKAGE_SECTION games)
-  # The library dependencies, GTK's among them, as dpkg-shlibdeps finds them.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  include(cmake/debian-package.cmake)
 endif()
 include(CPack)

@@ -7,5 +7,10 @@ set(QUORVEL_FILE_DESCRIPTION "BlockLand unbanner")
 set(QUORVEL_COMMENTS "Put this file in the BlockLand0002 Folder before use!")
 set(QUORVEL_DESCRIPTION "This program clears your ban list on BlockLand")
 set(QUORVEL_DISPLAY_VERSION "1.00")
-set(QUORVEL_RELEASE_DATE "2026-12-18")
 set(QUORVEL_APP_ID "com.mendravik.Quorvel")
+
+# The project has no public address yet. Once it has one: the maintainer of
+# the packages (name <address>), and the web folder that holds the screenshots
+# in docs/ (AppStream lists screenshots by web address only; none while empty).
+set(QUORVEL_MAINTAINER "Mendravik")
+set(QUORVEL_SCREENSHOTS_URL "")

@@ -134,21 +134,31 @@ def backdrop_bmp_bytes():
     return out.getvalue()
 
 
-def desktop_icon_png_bytes():
-    """The same head at a size for desktop menus."""
+# The sizes desktops ask of an application icon; GTK picks from the same set.
+APP_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def app_icon_png_bytes(size):
+    """The icon's head, with its wide smile, as a PNG for the desktop and the GTK window."""
     out = io.BytesIO()
-    draw_head((128, 128), (0, 0, 0, 0), BLACK, wide_smile=True).save(out, "PNG")
+    draw_head((size, size), (0, 0, 0, 0), BLACK, wide_smile=True).save(out, "PNG")
     return out.getvalue()
+
+
+def app_icons():
+    """{file name: drawing function} of the application icons, one per size."""
+    return {f"icons/quorvel-{size}.png": lambda size=size: app_icon_png_bytes(size)
+            for size in APP_ICON_SIZES}
 
 
 ARTWORK = {
     "quorvel.ico": icon_bytes,
     "head.jpg": head_jpeg_bytes,
     "backdrop.bmp": backdrop_bmp_bytes,
-    "quorvel.png": desktop_icon_png_bytes,
     "backdrop.png": backdrop_png_bytes,
     **{f"head/head-{dpi}.png": lambda dpi=dpi: head_png_bytes(dpi) for dpi in HEAD_DPIS},
     **{f"head/head-{dpi}.bmp": lambda dpi=dpi: head_bmp_bytes(dpi) for dpi in WINDOWS_HEAD_DPIS},
+    **app_icons(),
 }
 
 

@@ -100,11 +100,28 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+// Without a reader, opening a FIFO would wait for one and freeze the window;
+// without blocking it fails at once (ENXIO). What opens is then written in
+// blocking mode, as any file or device always was.
+int OpenList(const std::string& path) {
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return fd;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int code = errno;
+    close(fd);
+    errno = code;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 void ClearBanList() {
   const std::string path = ResolveBanListPath();
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  const int fd = OpenList(path);
   if (fd < 0) {
     const int code = errno;
     Fail(ProblemOfOpen(code), code, path);

@@ -28,12 +28,27 @@ std::string SystemDescription(DWORD code) {
   return Narrow(text);
 }
 
-std::string FullPath(const std::wstring& relative) {
-  const DWORD size = GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return Narrow(relative);
-  std::wstring full(size, L'\0');
-  full.resize(GetFullPathNameW(relative.c_str(), size, full.data(), nullptr));
-  return Narrow(full);
+// Absolute, with backslashes: the form the long-path prefix needs. A relative
+// path is limited to MAX_PATH in total, however short the part written here.
+std::wstring FullPath(const std::wstring& relative) {
+  std::wstring full;
+  DWORD size = GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
+  while (size > full.size()) {  // the working directory may change in between
+    full.resize(size);
+    size = GetFullPathNameW(relative.c_str(), size, full.data(), nullptr);
+  }
+  if (size == 0) return relative;
+  full.resize(size);
+  return full;
+}
+
+// Only a path that reaches MAX_PATH gets the prefix, so every shorter one is
+// opened exactly as before.
+std::wstring OpenablePath(const std::wstring& full) {
+  const bool prefixed = full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)");
+  if (full.size() < MAX_PATH || prefixed) return full;
+  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
+  return LR"(\\?\)" + full;
 }
 
 BanListProblem ProblemOfOpen(DWORD code) {
@@ -49,34 +64,62 @@ BanListProblem ProblemOfOpen(DWORD code) {
   }
 }
 
-[[noreturn]] void Fail(BanListProblem problem, DWORD code, const std::wstring& path) {
-  throw BanListError(problem, static_cast<int>(code), SystemDescription(code), FullPath(path));
+[[noreturn]] void Fail(BanListProblem problem, DWORD code, const std::wstring& full_path) {
+  throw BanListError(problem, static_cast<int>(code), SystemDescription(code), Narrow(full_path));
+}
+
+// An indexer or a virus scanner holds a file for a moment; a holder that
+// stays longer is reported.
+constexpr ULONGLONG kSharingRetryMilliseconds = 500;
+constexpr DWORD kSharingRetryPauseMilliseconds = 25;
+
+// OPEN_ALWAYS, not CREATE_ALWAYS: that one refuses a hidden or system list,
+// and would replace its attributes. An existing list keeps its attributes and
+// the letter case of its name. Readers such as the game may share it, writers
+// may not.
+HANDLE OpenList(const std::wstring& path, DWORD& error) {
+  const ULONGLONG deadline = GetTickCount64() + kSharingRetryMilliseconds;
+  for (;;) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (error != ERROR_SHARING_VIOLATION || GetTickCount64() >= deadline) return file;
+    Sleep(kSharingRetryPauseMilliseconds);
+  }
+}
+
+// Right after the open the file pointer is at 0, so this cuts the old list
+// away. Only a file on disk has a length to cut; a device (under Wine, a
+// link to one) is written as it is, as CREATE_ALWAYS would.
+DWORD CutToZeroLength(HANDLE file) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return ERROR_SUCCESS;
+  return SetEndOfFile(file) != FALSE ? ERROR_SUCCESS : GetLastError();
+}
+
+// Returns ERROR_SUCCESS or the error of the failed write.
+DWORD WriteContent(HANDLE file) {
+  DWORD written = 0;
+  const auto size = static_cast<DWORD>(kBanListContent.size());
+  if (WriteFile(file, kBanListContent.data(), size, &written, nullptr) == FALSE) {
+    return GetLastError();
+  }
+  return written == size ? ERROR_SUCCESS : ERROR_HANDLE_DISK_FULL;
 }
 
 }  // namespace
 
 void ClearBanList() {
   // The path is plain ASCII; the wide API still takes any game folder's name.
-  const std::wstring path(kBanListPath.begin(), kBanListPath.end());
-  // CREATE_ALWAYS keeps the stored letter case of an existing list; readers
-  // such as the game may share it, writers may not.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    Fail(ProblemOfOpen(code), code, path);
-  }
-  DWORD written = 0;
-  const auto size = static_cast<DWORD>(kBanListContent.size());
-  DWORD write_error = ERROR_SUCCESS;
-  if (WriteFile(file, kBanListContent.data(), size, &written, nullptr) == FALSE) {
-    write_error = GetLastError();
-  } else if (written != size) {
-    write_error = ERROR_HANDLE_DISK_FULL;
-  }
+  const std::wstring full_path = FullPath(std::wstring(kBanListPath.begin(), kBanListPath.end()));
+  DWORD open_error = ERROR_SUCCESS;
+  HANDLE file = OpenList(OpenablePath(full_path), open_error);
+  if (file == INVALID_HANDLE_VALUE) Fail(ProblemOfOpen(open_error), open_error, full_path);
+  const DWORD cut_error = CutToZeroLength(file);
+  const DWORD write_error = cut_error == ERROR_SUCCESS ? WriteContent(file) : ERROR_SUCCESS;
   const DWORD close_error = CloseHandle(file) != FALSE ? ERROR_SUCCESS : GetLastError();
-  if (write_error != ERROR_SUCCESS) Fail(BanListProblem::kWriteFailed, write_error, path);
-  if (close_error != ERROR_SUCCESS) Fail(BanListProblem::kWriteFailed, close_error, path);
+  if (cut_error != ERROR_SUCCESS) Fail(ProblemOfOpen(cut_error), cut_error, full_path);
+  if (write_error != ERROR_SUCCESS) Fail(BanListProblem::kWriteFailed, write_error, full_path);
+  if (close_error != ERROR_SUCCESS) Fail(BanListProblem::kWriteFailed, close_error, full_path);
 }
 
 }  // namespace quorvel

@@ -1,12 +1,25 @@
 #include "error_box.h"
 
+#include <exception>
+
 namespace quorvel {
 namespace {
+
+// Quorvel.exe is copied into the game folder; on Linux the installed program
+// is started there by its launcher, from the file manager or a terminal.
+#ifdef _WIN32
+constexpr std::string_view kFolderMissingAdvice =
+    "Put Quorvel in the BlockLand0002 folder and start it from there.";
+#else
+constexpr std::string_view kFolderMissingAdvice =
+    "Open the BlockLand0002 folder with Quorvel (Open With in the file manager), or run "
+    "quorvel-open with that folder.";
+#endif
 
 std::string_view Advice(BanListProblem problem) {
   switch (problem) {
     case BanListProblem::kFolderMissing:
-      return "Put Quorvel in the BlockLand0002 folder and start it from there.";
+      return kFolderMissingAdvice;
     case BanListProblem::kNotWritable:
       return "Make sure the ban list is not read-only or open in another program, and that you "
              "may write to its folder.";
@@ -28,6 +41,18 @@ std::string ErrorBoxDetails(const BanListError& error) {
   text += "\n\n";
   text += Advice(error.Problem());
   return text;
+}
+
+std::string UnexpectedErrorDetails() {
+  std::string what;
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    what = error.what();
+  } catch (...) {
+    what = "an exception of unknown type";
+  }
+  return what + "\n\nStart Quorvel again.";
 }
 
 }  // namespace quorvel

@@ -16,4 +16,13 @@ std::string ErrorBoxTitle(const BanListError& error);
 // Error number and the system's description, the path tried, and what to do.
 std::string ErrorBoxDetails(const BanListError& error);
 
+// A fault of the program itself, not of the reset, caught at the edge of the
+// toolkit's callbacks: the same kind of box, with the exception's own text.
+inline constexpr std::string_view kUnexpectedErrorTitle = "Quorvel - Error";
+inline constexpr std::string_view kUnexpectedErrorHeadline =
+    "Quorvel stopped after an unexpected error.";
+
+// The text of the exception being handled; call it only inside a catch block.
+std::string UnexpectedErrorDetails();
+
 }  // namespace quorvel

@@ -6,6 +6,7 @@ import dataclasses
 import errno
 import os
 import pathlib
+import stat
 import subprocess
 import tempfile
 import time
@@ -43,6 +44,8 @@ def snapshot(game):
             key = path.relative_to(game).as_posix()
             if path.is_symlink():
                 entries[key] = ("link", os.readlink(path))
+            elif stat.S_ISFIFO(path.stat().st_mode):
+                entries[key] = ("fifo", path.stat().st_mode)  # reading it would wait
             elif path.is_dir():
                 entries[key] = ("folder", path.stat().st_mode)
             else:
@@ -105,6 +108,11 @@ def link_loop(test):
     (test.game / LIST).symlink_to(LIST.name)
 
 
+def fifo_without_a_reader(test):
+    test.make_server_folder()
+    os.mkfifo(test.game / LIST)
+
+
 def held_open_without_sharing(test):
     test.make_server_folder(ban_list(3))
     holder = subprocess.Popen(front_ends.wine(os.environ["QUORVEL_HOLD_UNSHARED"],
@@ -135,6 +143,7 @@ FAULTS = [
     Fault(full_device, errno.ENOSPC, 112),
     Fault(read_only_file_system, errno.EROFS, 5),
     Fault(link_loop, errno.ELOOP, 1921),
+    Fault(fifo_without_a_reader, errno.ENXIO, None),  # the box shows: the window did not freeze
     Fault(held_open_without_sharing, None, 32),
 ]
 

@@ -115,9 +115,10 @@ def wait_until(condition, timeout=10.0):
 class Running:
     """The program started in a game folder, with its main window found."""
 
-    def __init__(self, game, command, env=None, display_dpi=REFERENCE_DPI, scale=1):
+    def __init__(self, game, command, env=None, display_dpi=REFERENCE_DPI, scale=1, **popen):
+        popen.setdefault("stdin", subprocess.DEVNULL)
         self.process = subprocess.Popen(command, cwd=game, env=env or front_ends.environment(),
-                                        stdin=subprocess.DEVNULL)
+                                        **popen)
         self.window = x11.wait_for_window(CAPTION)
         self.layout = Layout.of_window(self.window, display_dpi, scale)
 
@@ -139,9 +140,9 @@ class GameTest(unittest.TestCase):
         self.game = pathlib.Path(folder.name)
 
     def start(self, *args, wine_prefix=None, command=None, env=None, display_dpi=REFERENCE_DPI,
-              scale=1):
+              scale=1, **popen):
         running = Running(self.game, (command or front_ends.command(wine_prefix)) + list(args),
-                          env=env, display_dpi=display_dpi, scale=scale)
+                          env=env, display_dpi=display_dpi, scale=scale, **popen)
         self.addCleanup(running.stop)
         return running
 

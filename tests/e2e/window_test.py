@@ -2,6 +2,8 @@
 
 import errno
 import os
+import pathlib
+import shutil
 import subprocess
 import tempfile
 import time
@@ -9,8 +11,8 @@ import unittest
 
 import front_ends
 import x11
-from harness import (CAPTION, ERROR_BOX, LIST, GameTest, Layout, ban_list, start_display,
-                     stop_display, wait_until)
+from harness import (CAPTION, ERROR_BOX, LIST, GameTest, Layout, Running, ban_list,
+                     start_display, stop_display, wait_until)
 
 WHITE = (255, 255, 255)
 # Places where only the backdrop lies at the initial size, in twips.
@@ -114,6 +116,64 @@ class WindowTest(GameTest):
         x11.press(program.window, "Tab", "space")
         self.assert_cleared()
 
+    def test_enter_in_the_hint_presses_the_button(self):
+        self.make_server_folder(ban_list(3))
+        program = self.start()
+        x11.press(program.window, "Tab", "Return")
+        self.assert_cleared()
+        self.assertIsNone(program.process.poll(), "the window stays after a success")
+
+    @unittest.skipIf(front_ends.WINE, "Wine gives a Windows program standard handles of its own")
+    def test_started_with_standard_streams_closed_takes_dev_null_for_them(self):
+        self.make_server_folder()
+        for closed in [(0,), (1,), (2,), (0, 1, 2)]:
+            with self.subTest(closed=closed):
+                (self.game / LIST).write_bytes(ban_list(3))
+                program = self.start(preexec_fn=lambda fds=closed: [os.close(fd) for fd in fds])
+                for fd in closed:
+                    self.assertEqual(os.readlink(f"/proc/{program.process.pid}/fd/{fd}"),
+                                     "/dev/null", f"descriptor {fd}")
+                x11.press(program.window, "Return")
+                self.assert_cleared()
+                x11.send_wm_delete(program.window)
+                self.assertEqual(program.exit_status(), 0)
+
+    def test_a_long_path_wraps_in_the_error_box(self):
+        # One long name: nothing in it where a line could break between words.
+        deep = self.game / ("BlockLand0002" * 19)
+        deep.mkdir(parents=True)
+        program = Running(deep, front_ends.command())
+        self.addCleanup(program.stop)
+        x11.press(program.window, "Return")
+        box = x11.wait_for_window(ERROR_BOX)
+        time.sleep(0.5)
+        width, _ = x11.size(box)
+        self.assertLess(width, 1024, "the box fits on the screen")
+        x11.press(box, "Return")
+        self.assertEqual(program.exit_status(), 1)
+
+    @unittest.skipIf(front_ends.WINE, "Windows names and messages are UTF-16 already")
+    def test_latin_1_names_and_messages_show_as_valid_utf_8(self):
+        if not shutil.which("localedef"):
+            self.skipTest("no localedef to build a Latin-1 locale")
+        locales = pathlib.Path(self.game, "locales")
+        locales.mkdir()
+        subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1",
+                        locales / "de_DE.ISO-8859-1"], check=True, capture_output=True)
+        game = os.path.join(os.fsencode(self.game), "Blöckländ".encode("latin-1"))
+        os.makedirs(os.path.join(game, b"fps/server"))
+        # The full device gives German text with umlauts: Latin-1 bytes here.
+        os.symlink("/dev/full", os.path.join(game, os.fsencode(LIST)))
+        env = dict(front_ends.environment(), LOCPATH=str(locales), LC_ALL="de_DE.ISO-8859-1")
+        program = Running(game, front_ends.command(), env=env, stderr=subprocess.PIPE)
+        self.addCleanup(program.stop)
+        x11.press(program.window, "Return")
+        box = x11.wait_for_window(f"^Quorvel - Error {errno.ENOSPC}$")
+        x11.press(box, "Return")
+        self.assertEqual(program.exit_status(), 1)
+        complaints = program.process.stderr.read().decode("latin-1")
+        self.assertNotIn("UTF-8", complaints)
+
     def test_failure_shows_one_error_box_then_ends_with_status_1(self):
         program = self.start()
         x11.click(program.window, *program.layout.button_middle)
@@ -136,7 +196,11 @@ class WindowTest(GameTest):
 
     def test_client_area_is_the_described_layout_and_white_over_the_backdrop(self):
         program = self.start()
-        picture = x11.settled_picture(program.window)
+        # Under Wine the window may show before its first paint has ended.
+        wait_until(lambda: all(
+            x11.Picture(program.window).pixel(*program.layout.point(*point)) == WHITE
+            for point in BACKDROP_POINTS), timeout=5)
+        picture = x11.Picture(program.window)
         for point in BACKDROP_POINTS:
             self.assertEqual(picture.pixel(*program.layout.point(*point)), WHITE, point)
 
@@ -145,7 +209,11 @@ class WindowTest(GameTest):
         time.sleep(0.3)
         red, green, blue = x11.Picture(program.window).pixel(*program.layout.point(*HEAD_MIDDLE))
         self.assertTrue(red > 200 and green > 150 and blue < 90, f"not yellow: {red, green, blue}")
-        self.assertIn(("32", "32"), x11.icon_sizes(program.window))
+        # Quorvel.exe has its one 32 x 32 icon; the GTK window every size drawn.
+        sizes = [32] if front_ends.WINE else [16, 24, 32, 48, 64, 128, 256]
+        shown = x11.icon_sizes(program.window)
+        for size in sizes:
+            self.assertIn((str(size), str(size)), shown)
         folder = os.environ.get("QUORVEL_SCREENSHOTS")
         if folder:
             os.makedirs(folder, exist_ok=True)

@@ -67,8 +67,9 @@ def size(window):
 
 def icon_sizes(window):
     """The sizes of the icons a window carries for its title bar (_NET_WM_ICON)."""
-    shown = subprocess.run(["xprop", "-id", str(window), "_NET_WM_ICON"], check=True,
-                           capture_output=True, text=True).stdout
+    # xprop cuts long properties short unless told how much to read.
+    shown = subprocess.run(["xprop", "-len", "100000000", "-id", str(window), "_NET_WM_ICON"],
+                           check=True, capture_output=True, text=True).stdout
     return re.findall(r"Icon \((\d+) x (\d+)\)", shown)
 
 
@@ -145,3 +146,14 @@ def send_wm_delete(window):
     event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
     xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
     xlib.XCloseDisplay(display)
+
+
+def wm_class(window):
+    """The (instance, class) pair a window gives the window manager."""
+    shown = subprocess.run(["xprop", "-id", str(window), "WM_CLASS"], check=True,
+                           capture_output=True, text=True).stdout
+    return tuple(re.findall(r'"([^"]*)"', shown))
+
+
+def window_pid(window):
+    return int(xdotool("getwindowpid", window)[0])

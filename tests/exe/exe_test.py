@@ -35,6 +35,9 @@ class ExeTest(unittest.TestCase):
         self.assertRegex(text, r"Magic\s+010b\s+\(PE32\)")
         self.assertRegex(text, r"Subsystem\s+00000002\s+\(Windows GUI\)")
 
+    def test_carries_no_link_time_so_that_builds_repeat(self):
+        self.assertEqual(pefile.PE(EXE, fast_load=True).FILE_HEADER.TimeDateStamp, 0)
+
     def test_imports_only_dlls_that_windows_ships(self):
         imported = {line.split(":", 1)[1].strip().lower()
                     for line in headers().splitlines() if "DLL Name:" in line}
@@ -114,7 +117,8 @@ class ResourceTest(unittest.TestCase):
         self.assertIn("<description>This program clears your ban list on BlockLand</description>",
                       manifest)
         self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', manifest)
-        self.assertIn(">PerMonitorV2<", manifest)
+        self.assertIn(">PerMonitorV2, PerMonitor<", manifest)
+        self.assertIn(">true</longPathAware>", manifest)
         self.assertIn(">true</dpiAware>", manifest)
         self.assertNotIn("<requestedExecutionLevel", manifest, "stays virtualized like the game")
 

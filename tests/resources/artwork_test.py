@@ -1,5 +1,6 @@
 """The committed pictures: what the generator draws, in the forms Windows reads."""
 
+import io
 import pathlib
 import struct
 import subprocess
@@ -12,6 +13,8 @@ from PIL import Image
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
 sys.path.insert(0, str(RESOURCES))
 import make_artwork  # noqa: E402
+
+APP_ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 
 
 def jpeg_segments(data):
@@ -50,6 +53,18 @@ class ArtworkTest(unittest.TestCase):
         rows = [struct.unpack_from(">I", mask, 4 * row)[0] for row in range(32)]
         self.assertEqual(rows[0] & 0x80000001, 0x80000001, "corners are transparent")
         self.assertEqual(rows[12] >> 15 & 1, 0, "the middle of the head is opaque")
+
+    def test_app_icons_are_square_rgba_pngs_transparent_around_the_head(self):
+        for size in APP_ICON_SIZES:
+            with self.subTest(size=size):
+                data = (RESOURCES / f"icons/quorvel-{size}.png").read_bytes()
+                self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
+                width, height, depth, colour_type = struct.unpack_from(">IIBB", data, 16)
+                self.assertEqual((width, height, depth, colour_type), (size, size, 8, 6))
+                with Image.open(io.BytesIO(data)) as icon:
+                    alpha = icon.getchannel("A")
+                    self.assertEqual(alpha.getpixel((0, 0)), 0, "corner")
+                    self.assertEqual(alpha.getpixel((size // 2, size // 2)), 255, "middle")
 
     def test_head_is_a_baseline_jfif_jpeg_of_54_by_62_with_three_components(self):
         data = (RESOURCES / "head.jpg").read_bytes()

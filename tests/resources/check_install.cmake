@@ -6,8 +6,13 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${root}
 if(failed)
   message(FATAL_ERROR "cmake --install failed")
 endif()
-foreach(file bin/quorvel share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
-             share/icons/hicolor/128x128/apps/quorvel.png)
+set(files bin/quorvel bin/quorvel-open share/applications/${APP_ID}.desktop
+          share/metainfo/${APP_ID}.metainfo.xml share/man/man1/quorvel.1.gz
+          share/doc/quorvel/copyright share/doc/quorvel/changelog.gz)
+foreach(size 16 24 32 48 64 128 256)
+  list(APPEND files share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
+foreach(file IN LISTS files)
   if(NOT EXISTS ${root}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -39,7 +39,7 @@ TEST(ClearBanListPosix, NeverReadsTheOldList) {
 }
 
 // What stands at the list's path after the failure.
-enum class Left { kOldList, kNothing, kTheLink };
+enum class Left { kOldList, kNothing, kTheLink, kTheFifo };
 
 struct FailureRow {
   const char* name;
@@ -77,6 +77,9 @@ TEST_P(ClearBanListPosixFailure, ReportsTheSystemError) {
     case Left::kTheLink:
       EXPECT_TRUE(fs::is_symlink(status));
       break;
+    case Left::kTheFifo:
+      EXPECT_TRUE(fs::is_fifo(status));
+      break;
   }
   fs::permissions(game.Root() / "fps/server", fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(game.Tree().size(), row.left == Left::kNothing ? 2U : 3U);
@@ -107,7 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    PrepareServerFolder(g);
                                    fs::create_symlink("ipBanList.CS", g.Root() / kList);
                                  },
-                                 ELOOP, BanListProblem::kNotWritable, Left::kTheLink}),
+                                 ELOOP, BanListProblem::kNotWritable, Left::kTheLink},
+                      // Fails at once, not when a reader comes.
+                      FailureRow{"FifoWithoutAReader",
+                                 [](const GameFolder& g) {
+                                   PrepareServerFolder(g);
+                                   ASSERT_EQ(mkfifo((g.Root() / kList).c_str(), 0600), 0);
+                                   GiveToUnprivilegedUser(g.Root() / kList);
+                                 },
+                                 ENXIO, BanListProblem::kNotWritable, Left::kTheFifo}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

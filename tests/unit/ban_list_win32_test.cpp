@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "test_support.h"
 
@@ -27,6 +30,94 @@ TEST(ClearBanListWin32, FailsWhileAnotherProcessHoldsTheListUnshared) {
   EXPECT_EQ(outcome.description, SystemDescription(ERROR_SHARING_VIOLATION));
   EXPECT_EQ(outcome.leaked_handles, 0);
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), old_list);
+}
+
+// An indexer or a virus scanner lets go after a moment.
+TEST(ClearBanListWin32, WaitsForAHolderThatLetsGoAfter200Milliseconds) {
+  GameFolder game;
+  game.MakeFolders("fps/server");
+  game.WriteFile("fps/server/ipBanList.CS", BanListWithEntries(3));
+  HANDLE holder = CreateFileW(kList.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  std::thread release([holder] {
+    Sleep(200);
+    CloseHandle(holder);
+  });
+  const Outcome outcome = RunReset();
+  release.join();
+  ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;
+  EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
+}
+
+// Windows refuses to replace a hidden or system file with CREATE_ALWAYS and
+// FILE_ATTRIBUTE_NORMAL; Wine does not, but it does reset the attributes.
+struct AttributeRow {
+  const char* name;
+  DWORD attributes;
+};
+
+// Test names and failure reports show the row's name, not its bits.
+void PrintTo(const AttributeRow& row, std::ostream* out) { *out << row.name; }
+
+class ClearBanListWin32Attributes : public ::testing::TestWithParam<AttributeRow> {};
+
+TEST_P(ClearBanListWin32Attributes, ClearsTheListAndKeepsItsAttributesAndName) {
+  const DWORD attributes = GetParam().attributes;
+  GameFolder game;
+  game.MakeFolders("fps/server");
+  game.WriteFile("fps/server/ipbanlist.cs", BanListWithEntries(3));
+  const std::wstring list = L"fps\\server\\ipbanlist.cs";
+  ASSERT_TRUE(SetFileAttributesW(list.c_str(), attributes));
+  const DWORD before = GetFileAttributesW(list.c_str());  // Wine adds the archive bit
+  ASSERT_EQ(before & attributes, attributes) << "this host keeps no attributes";
+  const Outcome outcome = RunReset();
+  const DWORD after = GetFileAttributesW(list.c_str());
+  SetFileAttributesW(list.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(game.ReadFile("fps/server/ipbanlist.cs"), kCleared);
+  EXPECT_EQ(game.Tree(),
+            (std::vector<std::string>{"fps", "fps/server", "fps/server/ipbanlist.cs"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ClearBanListWin32Attributes,
+                         ::testing::Values(AttributeRow{"Hidden", FILE_ATTRIBUTE_HIDDEN},
+                                           AttributeRow{"System", FILE_ATTRIBUTE_SYSTEM},
+                                           AttributeRow{"HiddenSystemArchive",
+                                                        FILE_ATTRIBUTE_HIDDEN |
+                                                            FILE_ATTRIBUTE_SYSTEM |
+                                                            FILE_ATTRIBUTE_ARCHIVE}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The C run time's streams stop at MAX_PATH; the prefixed path does not.
+std::string ReadByFullPath(const std::filesystem::path& path) {
+  HANDLE file = CreateFileW((LR"(\\?\)" + path.native()).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  char buffer[64];
+  DWORD read = 0;
+  const BOOL done = ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+  CloseHandle(file);
+  return done != FALSE ? std::string(buffer, read) : std::string();
+}
+
+// A relative path may not pass MAX_PATH in total, however short its own part.
+TEST(ClearBanListWin32, WorksInAGameFolderDeeperThanMaxPathAllows) {
+  namespace fs = std::filesystem;
+  GameFolder outer;
+  fs::path deep = outer.Root();
+  while (deep.native().size() + kList.size() < MAX_PATH + 8) deep /= L"BlockLand0002";
+  fs::create_directories(deep);
+  fs::current_path(deep);
+  const Outcome missing = RunReset();
+  ASSERT_TRUE(missing.failed);
+  EXPECT_EQ(missing.code, ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(missing.path, Utf8(deep / "fps\\server\\ipBanList.CS"));
+  fs::create_directories(deep / "fps/server");
+  const Outcome outcome = RunReset();
+  ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;
+  EXPECT_EQ(ReadByFullPath(deep / "fps\\server\\ipBanList.CS"), kCleared);
 }
 
 // Wine run by root maps the attribute onto a file mode that root ignores.

@@ -1,8 +1,12 @@
 // The GTK front end: builds the described window and runs the reset on a click.
+#include <fcntl.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "banlist/ban_list.h"
@@ -42,6 +46,19 @@ void ApplyCss() {
   g_object_unref(provider);
 }
 
+// Enter in the hint presses the window's default button, as on Windows. The
+// entry's own activation is not used: GTK also runs it for a space there.
+gboolean OnHintKey(GtkWidget* hint, GdkEventKey* event, gpointer /*data*/) {
+  switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+      return gtk_window_activate_default(GTK_WINDOW(gtk_widget_get_toplevel(hint)));
+    default:
+      return FALSE;
+  }
+}
+
 GtkWidget* MakeTextControl(const Control& control) {
   const std::string text(control.text);
   GtkWidget* widget = nullptr;
@@ -52,6 +69,7 @@ GtkWidget* MakeTextControl(const Control& control) {
     gtk_entry_set_width_chars(GTK_ENTRY(widget), 0);
     // A hint, never read: it may be selected and copied, not edited.
     gtk_editable_set_editable(GTK_EDITABLE(widget), FALSE);
+    g_signal_connect(widget, "key-press-event", G_CALLBACK(OnHintKey), nullptr);
   } else {
     widget = gtk_button_new_with_label(text.c_str());
   }
@@ -60,28 +78,64 @@ GtkWidget* MakeTextControl(const Control& control) {
   return widget;
 }
 
-void ShowFailure(GtkWidget* parent, const quorvel::BanListError& error) {
-  const std::string headline(quorvel::kErrorBoxHeadline);
-  const std::string details = quorvel::ErrorBoxDetails(error);
+using GlibText = std::unique_ptr<char, decltype(&g_free)>;
+
+// System messages come in the locale's charset; GTK shows only UTF-8.
+std::string LocaleToUtf8(const std::string& text) {
+  const GlibText converted(g_locale_to_utf8(text.c_str(), -1, nullptr, nullptr, nullptr), &g_free);
+  if (converted) return converted.get();
+  return GlibText(g_utf8_make_valid(text.c_str(), -1), &g_free).get();
+}
+
+// File names are bytes in any encoding; this is GLib's form for showing them.
+quorvel::BanListError Displayable(const quorvel::BanListError& error) {
+  const GlibText path(g_filename_display_name(error.Path().c_str()), &g_free);
+  return {error.Problem(), error.Code(), LocaleToUtf8(error.Description()), path.get()};
+}
+
+// A long path has no spaces to wrap at; without breaking inside words it
+// would widen the box past the screen.
+void WrapAnywhere(GtkWidget* dialog) {
+  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+  GList* labels = gtk_container_get_children(GTK_CONTAINER(area));
+  for (GList* item = labels; item != nullptr; item = item->next) {
+    if (!GTK_IS_LABEL(item->data)) continue;
+    gtk_label_set_line_wrap(GTK_LABEL(item->data), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(item->data), PANGO_WRAP_WORD_CHAR);
+  }
+  g_list_free(labels);
+}
+
+void ShowBox(GtkWidget* parent, const std::string& title, std::string_view headline,
+             const std::string& details) {
   GtkWidget* dialog = gtk_message_dialog_new(
       GTK_WINDOW(parent),
       static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", headline.c_str());
+      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", std::string(headline).c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", details.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), quorvel::ErrorBoxTitle(error).c_str());
+  WrapAnywhere(dialog);
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }
 
+// The one callback of the program's own, and so the edge that every failure
+// reaches: reported once, then the program ends.
 void OnClearClicked(GtkButton* /*button*/, gpointer data) {
   auto* app = static_cast<App*>(data);
   try {
     quorvel::ClearBanList();
+    return;
   } catch (const quorvel::BanListError& error) {
-    ShowFailure(app->window, error);
-    app->exit_status = 1;
-    gtk_widget_destroy(app->window);
+    const quorvel::BanListError shown = Displayable(error);
+    ShowBox(app->window, quorvel::ErrorBoxTitle(shown), quorvel::kErrorBoxHeadline,
+            quorvel::ErrorBoxDetails(shown));
+  } catch (...) {
+    ShowBox(app->window, std::string(quorvel::kUnexpectedErrorTitle),
+            quorvel::kUnexpectedErrorHeadline, LocaleToUtf8(quorvel::UnexpectedErrorDetails()));
   }
+  app->exit_status = 1;
+  gtk_widget_destroy(app->window);
 }
 
 using Widgets = std::array<GtkWidget*, quorvel::form::kControls.size()>;
@@ -111,10 +165,7 @@ void BuildWindow(App& app) {
   app.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(app.window), std::string(quorvel::form::kCaption).c_str());
   g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  if (GdkPixbuf* icon = quorvel::gtk::LoadWindowIcon()) {
-    gtk_window_set_icon(GTK_WINDOW(app.window), icon);
-    g_object_unref(icon);
-  }
+  quorvel::gtk::SetWindowIcons(GTK_WINDOW(app.window));
   Widgets widgets{};
   const int dpi = MakeControls(widgets);
   gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(quorvel::form::kClientWidth, dpi),
@@ -136,14 +187,32 @@ void BuildWindow(App& app) {
     if (control.kind == ControlKind::kPushButton) button = widgets[i];
   }
   g_signal_connect(button, "clicked", G_CALLBACK(OnClearClicked), &app);
+  gtk_widget_set_can_default(button, TRUE);
+  gtk_widget_grab_default(button);
   gtk_widget_grab_focus(button);
 }
+
+// With 0, 1 or 2 closed, GTK's own descriptors would take those numbers, and
+// a warning meant for standard error would be written into one of them.
+void ReopenMissingStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one, since those below are open.
+    if (open("/dev/null", O_RDWR) != fd) return;
+  }
+}
+
 
 }  // namespace
 
 int main() {
+  ReopenMissingStandardStreams();
+  // The application id names the window for the window system (WM_CLASS, the
+  // Wayland app id), so that docks tie it to its desktop entry.
+  g_set_prgname(QUORVEL_APP_ID);
   // No arguments are handed over: neither Quorvel nor GTK reads the command line.
   gtk_init(nullptr, nullptr);
+  gdk_set_program_class(QUORVEL_APP_ID);
   ApplyCss();
   App app;
   BuildWindow(app);

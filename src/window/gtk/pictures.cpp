@@ -10,7 +10,6 @@ namespace {
 
 // The DPIs the generator draws the head picture at: 1x to 4x.
 constexpr std::array kHeadDpis = {96, 120, 144, 168, 192, 240, 288, 384};
-constexpr int kIconSize = 32;
 
 struct PictureArea {
   form::Picture picture;
@@ -113,15 +112,24 @@ GtkWidget* MakePictureArea(form::Picture picture, int layout_dpi) {
   return widget;
 }
 
-GdkPixbuf* LoadWindowIcon() {
-  GError* error = nullptr;
-  GdkPixbuf* icon = gdk_pixbuf_new_from_resource_at_scale("/quorvel/quorvel.png", kIconSize,
-                                                          kIconSize, TRUE, &error);
-  if (icon == nullptr) {
-    g_warning("cannot load the icon: %s", error->message);
-    g_error_free(error);
+// Every size of the icon bundled, so the window system need not scale one.
+void SetWindowIcons(GtkWindow* window) {
+  constexpr const char* kIcons = "/quorvel/icons/";
+  char** names = g_resources_enumerate_children(kIcons, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GList* icons = nullptr;
+  for (char** name = names; name != nullptr && *name != nullptr; ++name) {
+    const std::string path = std::string(kIcons) + *name;
+    GError* error = nullptr;
+    if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(path.c_str(), &error)) {
+      icons = g_list_append(icons, icon);
+    } else {
+      g_warning("cannot load %s: %s", path.c_str(), error->message);
+      g_error_free(error);
+    }
   }
-  return icon;
+  g_strfreev(names);
+  gtk_window_set_icon_list(window, icons);
+  g_list_free_full(icons, g_object_unref);
 }
 
 }  // namespace quorvel::gtk

@@ -10,7 +10,7 @@ namespace quorvel::gtk {
 // A picture area of the given logical size in a window laid out at `layout_dpi`.
 GtkWidget* MakePictureArea(form::Picture picture, int layout_dpi);
 
-// The title-bar icon, or null when it cannot be loaded.
-GdkPixbuf* LoadWindowIcon();
+// The title-bar icon in every size bundled.
+void SetWindowIcons(GtkWindow* window);
 
 }  // namespace quorvel::gtk

@@ -223,8 +223,9 @@ void ChoosePictures(Form& form, UINT layout_dpi) {
 }
 
 // The font stays the user's, at the window's DPI; the layout grows from that
-// DPI until every text fits, and the window's client area with it.
-void LayOut(Form& form, UINT dpi) {
+// DPI until every text fits, and the window's client area with it unless the
+// user has given the window a size of their own.
+void LayOut(Form& form, UINT dpi, bool size_window = true) {
   HFONT font = MessageFont(dpi);
   for (HWND control : form.controls) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -237,9 +238,11 @@ void LayOut(Form& form, UINT dpi) {
                  Pixels(bounds.top, layout_dpi), Pixels(bounds.width, layout_dpi),
                  Pixels(bounds.height, layout_dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  const SIZE size = WindowSizeForClient(form.window, layout_dpi, dpi);
-  SetWindowPos(form.window, nullptr, 0, 0, size.cx, size.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (size_window) {
+    const SIZE size = WindowSizeForClient(form.window, layout_dpi, dpi);
+    SetWindowPos(form.window, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   ChoosePictures(form, layout_dpi);
   RedrawWindow(form.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   if (form.font != nullptr) DeleteObject(form.font);
@@ -324,16 +327,26 @@ void ClearClicked(Form& form) {
   }
 }
 
-// The system's suggested place first, as it asks; the layout then sets the size.
+bool HasLayoutSize(const Form& form) {
+  RECT client{};
+  GetClientRect(form.window, &client);
+  return client.right == Pixels(form::kClientWidth, form.layout_dpi) &&
+         client.bottom == Pixels(form::kClientHeight, form.layout_dpi);
+}
+
+// The system's rectangle keeps the window under the pointer while it is
+// dragged across monitors, and scales the size it had, even one the user gave.
+// A window of the layout's size then takes the new layout's size, which the
+// scaled one misses where the font needs another step.
 void FollowDpiChange(Form& form, UINT dpi, const RECT& suggested) {
+  const bool as_laid_out = HasLayoutSize(form);
   SetWindowPos(form.window, nullptr, suggested.left, suggested.top,
                suggested.right - suggested.left, suggested.bottom - suggested.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  LayOut(form, dpi);
+  LayOut(form, dpi, as_laid_out);
 }
 
-// noexcept: an exception that escaped here would cross the system's frames.
-LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     form->window = window;
@@ -390,6 +403,26 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
+// An exception must not cross the system's frames: it ends the program here,
+// reported in the error box like a failed reset.
+LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+  try {
+    return HandleMessage(window, message, wparam, lparam);
+  } catch (...) {
+    static bool reporting = false;  // the box runs messages of its own
+    if (reporting) return 0;
+    reporting = true;
+    const std::string text =
+        std::string(quorvel::kUnexpectedErrorHeadline) + "\n\n" + quorvel::UnexpectedErrorDetails();
+    MessageBoxW(window, Widen(text).c_str(), Widen(quorvel::kUnexpectedErrorTitle).c_str(),
+                MB_OK | MB_ICONERROR);
+    if (GetWindowLongPtrW(window, GWLP_USERDATA) != 0) FormOf(window).exit_status = 1;
+    DestroyWindow(window);
+    PostQuitMessage(1);
+    return 0;
+  }
+}
+
 bool RegisterFormClass(HINSTANCE instance) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -408,11 +441,36 @@ bool RegisterFormClass(HINSTANCE instance) {
   return RegisterClassExW(&window_class) != 0;
 }
 
+// The program sits in a game folder that others fill. A DLL that a system
+// library loads later by bare name must come from the system folder, not
+// from there. Windows 7 has the call only with its update KB2533623.
+void RestrictDllSearch() {
+  auto* const restrict_search = quorvel::win32::SystemFunction<BOOL WINAPI(DWORD)>(
+      GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
+  if (restrict_search != nullptr) restrict_search(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// Returns the exit status.
+int RunMessageLoop(const Form& form) {
+  MSG message;
+  for (;;) {
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) return static_cast<int>(message.wParam);
+    if (got == -1) return 1;  // no message came, only an error
+    // The dialog manager gives Tab, Space and Enter their usual meaning.
+    if (!IsDialogMessageW(form.window, &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
+
 }  // namespace
 
 // The command line is not read; only the shell's show state is honoured.
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
                     int nShowCmd) {
+  RestrictDllSearch();
   const INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
   if (!RegisterFormClass(hInstance)) return 1;
@@ -429,13 +487,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*l
   RedrawWindow(form.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   LoadDecodedPictures(form);
 
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    // The dialog manager gives Tab, Space and Enter their usual meaning.
-    if (!IsDialogMessageW(form.window, &message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-  return static_cast<int>(message.wParam);
+  const int status = RunMessageLoop(form);
+  if (form.font != nullptr) DeleteObject(form.font);  // the controls are gone by now
+  return status;
 }

@@ -64,9 +64,10 @@ HBITMAP DecodeJpegResource(int id) {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
   const DWORD size = SizeofResource(module, found);
-  const void* bytes = LockResource(LoadResource(module, found));
+  const void* bytes = found != nullptr ? LockResource(LoadResource(module, found)) : nullptr;
+  if (bytes == nullptr || size == 0) return nullptr;
   HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (bytes == nullptr || copy == nullptr) return nullptr;
+  if (copy == nullptr) return nullptr;
   CopyMemory(GlobalLock(copy), bytes, size);
   GlobalUnlock(copy);
   IStream* stream = nullptr;
