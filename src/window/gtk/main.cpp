@@ -202,7 +202,6 @@ void ReopenMissingStandardStreams() {
   }
 }
 
-
 }  // namespace
 
 int main() {
