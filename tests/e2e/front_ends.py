@@ -34,6 +34,24 @@ def wine_prefix_at_dpi(folder, dpi):
     return prefix
 
 
+def _registry_value(value):
+    if isinstance(value, bytes):
+        return "hex:" + ",".join(f"{byte:02x}" for byte in value)
+    return f'"{value}"'
+
+
+def set_wine_registry(prefix, keys):
+    """Writes values of the current user into a prefix: {key: {name: text or bytes}}."""
+    lines = ["REGEDIT4", ""]
+    for key, values in keys.items():
+        lines += [f"[HKEY_CURRENT_USER\\{key}]",
+                  *(f'"{name}"={_registry_value(value)}' for name, value in values.items()), ""]
+    path = os.path.join(prefix, "quorvel-settings.reg")
+    pathlib.Path(path).write_text("\r\n".join(lines))
+    subprocess.run(wine("regedit", "/S", "Z:" + path, prefix=prefix), check=True,
+                   capture_output=True)
+
+
 def environment(accessibility_bus=None):
     """The program's environment; GTK's accessibility bridge only where the
     tests run a private bus for it."""

@@ -34,33 +34,36 @@ def pixels(twips, dpi):
 
 
 class Layout:
-    """The described window at the DPI it was laid out at, in pixels."""
+    """The described window at the DPI it was laid out at, in the display's
+    pixels: a toolkit that scales by a whole factor (GDK_SCALE) lays out in
+    logical pixels, each `scale` pixels wide."""
 
-    def __init__(self, dpi):
+    def __init__(self, dpi, scale=1):
         self.dpi = dpi
+        self.scale = scale
 
     @classmethod
-    def of_window(cls, window, display_dpi=REFERENCE_DPI):
+    def of_window(cls, window, display_dpi=REFERENCE_DPI, scale=1):
         """The layout whose client area the window has: the display's DPI, or a
         step above it where the user's font needs more room."""
         shown = x11.size(window)
         steps = range(display_dpi // LAYOUT_STEP_DPI * LAYOUT_STEP_DPI + LAYOUT_STEP_DPI,
                       MAX_LAYOUT_DPI + 1, LAYOUT_STEP_DPI)
         for dpi in [display_dpi, *steps]:
-            layout = cls(dpi)
+            layout = cls(dpi, scale)
             if layout.client == shown:
                 return layout
         raise AssertionError(f"a client area of {shown} is no layout at {display_dpi} dpi or above")
 
     @property
     def client(self):
-        return tuple(pixels(twips, self.dpi) for twips in CLIENT_TWIPS)
+        return self.rect(CLIENT_TWIPS)
 
     def rect(self, twips):
-        return tuple(pixels(value, self.dpi) for value in twips)
+        return tuple(pixels(value, self.dpi) * self.scale for value in twips)
 
     def point(self, x, y):
-        return pixels(x, self.dpi), pixels(y, self.dpi)
+        return self.rect((x, y))
 
     @property
     def backdrop(self):
@@ -112,12 +115,12 @@ def wait_until(condition, timeout=10.0):
 class Running:
     """The program started in a game folder, with its main window found."""
 
-    def __init__(self, game, command, env=None, display_dpi=REFERENCE_DPI, **popen):
+    def __init__(self, game, command, env=None, display_dpi=REFERENCE_DPI, scale=1, **popen):
         popen.setdefault("stdin", subprocess.DEVNULL)
         self.process = subprocess.Popen(command, cwd=game, env=env or front_ends.environment(),
                                         **popen)
         self.window = x11.wait_for_window(CAPTION)
-        self.layout = Layout.of_window(self.window, display_dpi)
+        self.layout = Layout.of_window(self.window, display_dpi, scale)
 
     def exit_status(self, timeout=20):
         return self.process.wait(timeout)
@@ -137,9 +140,9 @@ class GameTest(unittest.TestCase):
         self.game = pathlib.Path(folder.name)
 
     def start(self, *args, wine_prefix=None, command=None, env=None, display_dpi=REFERENCE_DPI,
-              **popen):
+              scale=1, **popen):
         running = Running(self.game, (command or front_ends.command(wine_prefix)) + list(args),
-                          env=env, display_dpi=display_dpi, **popen)
+                          env=env, display_dpi=display_dpi, scale=scale, **popen)
         self.addCleanup(running.stop)
         return running
 

@@ -11,13 +11,22 @@ import unittest
 
 import front_ends
 import x11
-from harness import (ERROR_BOX, LIST, GameTest, Running, ban_list, start_display, stop_display,
-                     wait_until)
+from harness import (CAPTION, ERROR_BOX, LIST, GameTest, Layout, Running, ban_list,
+                     start_display, stop_display, wait_until)
 
 WHITE = (255, 255, 255)
 # Places where only the backdrop lies at the initial size, in twips.
 BACKDROP_POINTS = [(45, 45), (1725, 900), (3075, 600), (2850, 300)]
 HEAD_MIDDLE = (2325, 375)  # in the head picture, between the stud and the eyes
+
+
+def laid_out(window, display_dpi):
+    """Whether the window's size is that of a layout at this DPI or above."""
+    try:
+        Layout.of_window(window, display_dpi)
+    except AssertionError:
+        return False
+    return True
 
 
 def setUpModule():
@@ -68,7 +77,8 @@ class WindowTest(GameTest):
         self.assert_button_covers(program.window, *program.layout.button)
 
     @unittest.skipUnless(front_ends.WINE, "GTK takes its scale from the display, not a DPI")
-    def test_at_144_dpi_everything_grows_by_half(self):
+    def test_at_144_dpi_the_button_covers_its_place_in_the_grown_layout(self):
+        """The layout is at 144 dpi or a step above, where the font needs it."""
         folder = tempfile.TemporaryDirectory(prefix="quorvel-wine-")
         self.addCleanup(folder.cleanup)
         prefix = front_ends.wine_prefix_at_dpi(folder.name, 144)
@@ -76,6 +86,26 @@ class WindowTest(GameTest):
         self.make_server_folder()
         program = self.start(wine_prefix=prefix, display_dpi=144)
         self.assert_button_covers(program.window, *program.layout.button)
+
+    @unittest.skipUnless(front_ends.WINE, "a change of DPI is a Windows message")
+    def test_a_change_of_dpi_lays_the_window_out_again(self):
+        """Wine never moves a window to a monitor of another DPI, so the test
+        sends the message Windows sends then."""
+        self.make_server_folder()
+        program = self.start()
+        first = program.layout
+        for old_dpi, new_dpi in [(96, 192), (192, 96)]:
+            with self.subTest(dpi=new_dpi):
+                subprocess.run(front_ends.wine(os.environ["QUORVEL_CHANGE_DPI"], CAPTION.strip("^$"),
+                                               str(old_dpi), str(new_dpi)), check=True)
+                # Sized twice: as the system suggests, then to its layout.
+                self.assertTrue(wait_until(lambda: laid_out(program.window, new_dpi)))
+                layout = Layout.of_window(program.window, new_dpi)
+                self.assert_button_covers(program.window, *layout.button)
+                red, green, blue = x11.settled_picture(program.window).pixel(
+                    *layout.point(*HEAD_MIDDLE))
+                self.assertTrue(red > 200 and green > 150 and blue < 90, (red, green, blue))
+        self.assertEqual(layout.client, first.client, "back where it started")
 
     def test_tab_goes_from_the_button_to_the_hint_and_back(self):
         old = ban_list(3)
@@ -188,6 +218,21 @@ class WindowTest(GameTest):
         if folder:
             os.makedirs(folder, exist_ok=True)
             x11.save_screenshot(program.window, os.path.join(folder, f"{front_ends.NAME}.png"))
+
+    @unittest.skipIf(front_ends.WINE, "Quorvel.exe decodes its pictures itself")
+    def test_pictures_and_icon_need_no_image_loader_modules(self):
+        """gdk-pixbuf's BMP and ICO loaders are optional; its PNG loader is built in."""
+        no_modules = self.game / "loaders.cache"
+        no_modules.write_text("")
+        env = dict(front_ends.environment(), GDK_PIXBUF_MODULE_FILE=str(no_modules))
+        program = self.start(env=env)
+        time.sleep(0.3)
+        picture = x11.Picture(program.window)
+        red, green, blue = picture.pixel(*program.layout.point(*HEAD_MIDDLE))
+        self.assertTrue(red > 200 and green > 150 and blue < 90, f"not yellow: {red, green, blue}")
+        for point in BACKDROP_POINTS:
+            self.assertEqual(picture.pixel(*program.layout.point(*point)), WHITE, point)
+        self.assertIn(("32", "32"), x11.icon_sizes(program.window))
 
     def test_resizing_moves_nothing(self):
         self.make_server_folder()

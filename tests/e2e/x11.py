@@ -81,15 +81,38 @@ class Picture:
     """A window's pixels, read back from the X server."""
 
     def __init__(self, window):
-        ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
-                             check=True, capture_output=True).stdout
-        magic, width, height, maxval, self._pixels = ppm.split(maxsplit=4)
+        self._ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"],
+                                   check=True, capture_output=True).stdout
+        magic, width, height, maxval, self._pixels = self._ppm.split(maxsplit=4)
         assert magic == b"P6" and maxval == b"255"
         self.width, self.height = int(width), int(height)
 
     def pixel(self, x, y):
         offset = 3 * (y * self.width + x)
         return tuple(self._pixels[offset:offset + 3])
+
+    def __eq__(self, other):
+        return self._ppm == other._ppm
+
+    def save(self, path):
+        subprocess.run(["convert", "ppm:-", str(path)], input=self._ppm, check=True)
+
+
+def settled_picture(window, timeout=5.0):
+    """The window's pixels once two reads in a row agree: it has finished drawing."""
+    deadline = time.monotonic() + timeout
+    last = Picture(window)
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        picture = Picture(window)
+        if picture == last:
+            return picture
+        last = picture
+    raise AssertionError("the window keeps changing")
+
+
+def move_pointer(x, y):
+    xdotool("mousemove", x, y)
 
 
 def send_wm_delete(window):

@@ -3,14 +3,17 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "banlist/ban_list.h"
 #include "window/error_box.h"
 #include "window/form.h"
+#include "window/gtk/layout.h"
+#include "window/gtk/pictures.h"
 
 namespace {
 
@@ -18,13 +21,16 @@ using quorvel::form::Control;
 using quorvel::form::ControlKind;
 
 // GTK's logical pixels already carry the display's scale factor.
-int Pixels(int twips) { return quorvel::form::TwipsToPixels(twips, quorvel::form::kReferenceDpi); }
+int Pixels(int twips, int layout_dpi) { return quorvel::form::TwipsToPixels(twips, layout_dpi); }
 
-// The theme's padding and minimum sizes would outgrow the described geometry;
-// the hint takes the colour of button text, as on the home platform.
+// The theme's minimum sizes would outgrow the described geometry. The button's
+// padding keeps its caption clear of its border and focus ring; the hint has
+// no border and shows the theme's text on the theme's field colour, legible
+// over the white backdrop in dark and high-contrast themes too.
 constexpr const char* kCss = R"(
-#Command1 { min-width: 0; min-height: 0; padding: 0; }
-#Text1 { min-height: 0; padding: 0 2px; color: @theme_fg_color; }
+#Command1 { min-width: 0; min-height: 0; padding: 3px 5px; outline-width: 1px; outline-offset: -3px; }
+#Text1 { min-height: 0; padding: 1px 2px 0; border: none; border-radius: 0; box-shadow: none;
+         background-color: @theme_base_color; color: @theme_text_color; }
 )";
 
 struct App {
@@ -38,37 +44,6 @@ void ApplyCss() {
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(provider);
-}
-
-const char* ResourcePath(quorvel::form::Picture picture) {
-  switch (picture) {
-    case quorvel::form::Picture::kHead:
-      return "/quorvel/head.jpg";
-    case quorvel::form::Picture::kBackdrop:
-      return "/quorvel/backdrop.bmp";
-    case quorvel::form::Picture::kNone:
-      break;
-  }
-  return nullptr;
-}
-
-// Reports a picture that will not load, rather than drawing a broken image.
-GdkPixbuf* LoadPixbuf(const char* resource) {
-  GError* error = nullptr;
-  GdkPixbuf* pixels = gdk_pixbuf_new_from_resource(resource, &error);
-  if (pixels == nullptr) {
-    g_warning("cannot load %s: %s", resource, error->message);
-    g_error_free(error);
-  }
-  return pixels;
-}
-
-GtkWidget* MakePicture(quorvel::form::Picture picture) {
-  GdkPixbuf* pixels = LoadPixbuf(ResourcePath(picture));
-  if (pixels == nullptr) return gtk_image_new();
-  GtkWidget* image = gtk_image_new_from_pixbuf(pixels);
-  g_object_unref(pixels);
-  return image;
 }
 
 // A described picture is an image with a name; ATK has no way to drop a child
@@ -96,47 +71,23 @@ gboolean OnHintKey(GtkWidget* hint, GdkEventKey* event, gpointer /*data*/) {
   }
 }
 
-GtkWidget* MakeControl(const Control& control) {
-  const int width = Pixels(control.bounds.width);
-  const int height = Pixels(control.bounds.height);
+GtkWidget* MakeTextControl(const Control& control) {
   const std::string text(control.text);
   GtkWidget* widget = nullptr;
-  switch (control.kind) {
-    case ControlKind::kTextField:
-      widget = gtk_entry_new();
-      gtk_entry_set_text(GTK_ENTRY(widget), text.c_str());
-      gtk_entry_set_has_frame(GTK_ENTRY(widget), FALSE);
-      gtk_entry_set_width_chars(GTK_ENTRY(widget), 0);
-      // A hint, never read: it may be selected and copied, not edited.
-      gtk_editable_set_editable(GTK_EDITABLE(widget), FALSE);
-      g_signal_connect(widget, "key-press-event", G_CALLBACK(OnHintKey), nullptr);
-      break;
-    case ControlKind::kPushButton:
-      widget = gtk_button_new_with_label(text.c_str());
-      break;
-    case ControlKind::kPicture:
-      widget = MakePicture(control.picture);
-      DescribePicture(widget, text);
-      break;
+  if (control.kind == ControlKind::kTextField) {
+    widget = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(widget), text.c_str());
+    gtk_entry_set_has_frame(GTK_ENTRY(widget), FALSE);
+    gtk_entry_set_width_chars(GTK_ENTRY(widget), 0);
+    // A hint, never read: it may be selected and copied, not edited.
+    gtk_editable_set_editable(GTK_EDITABLE(widget), FALSE);
+    g_signal_connect(widget, "key-press-event", G_CALLBACK(OnHintKey), nullptr);
+  } else {
+    widget = gtk_button_new_with_label(text.c_str());
   }
   gtk_widget_set_name(widget, std::string(control.name).c_str());
-  gtk_widget_set_size_request(widget, width, height);
+  gtk_widget_show_all(widget);  // GTK measures only what is shown
   return widget;
-}
-
-// Every size of the icon bundled, so the window system need not scale one.
-void SetIconList(GtkWindow* window) {
-  constexpr const char* kIcons = "/quorvel/icons/";
-  char** names = g_resources_enumerate_children(kIcons, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-  GList* icons = nullptr;
-  for (char** name = names; name != nullptr && *name != nullptr; ++name) {
-    if (GdkPixbuf* icon = LoadPixbuf((std::string(kIcons) + *name).c_str())) {
-      icons = g_list_append(icons, icon);
-    }
-  }
-  g_strfreev(names);
-  gtk_window_set_icon_list(window, icons);
-  g_list_free_full(icons, g_object_unref);
 }
 
 using GlibText = std::unique_ptr<char, decltype(&g_free)>;
@@ -199,13 +150,39 @@ void OnClearClicked(GtkButton* /*button*/, gpointer data) {
   gtk_widget_destroy(app->window);
 }
 
+using Widgets = std::array<GtkWidget*, quorvel::form::kControls.size()>;
+
+// The texts come first: their fonts decide the DPI the whole window is laid out at.
+int MakeControls(Widgets& widgets) {
+  const auto& controls = quorvel::form::kControls;
+  GtkWidget* hint = nullptr;
+  GtkWidget* button = nullptr;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind == ControlKind::kPicture) continue;
+    widgets[i] = MakeTextControl(controls[i]);
+    (controls[i].kind == ControlKind::kTextField ? hint : button) = widgets[i];
+  }
+  const int dpi = quorvel::gtk::MeasureLayoutDpi(hint, button);
+  quorvel::gtk::PutHintAtTop(
+      hint, Pixels(quorvel::form::ControlOfKind(ControlKind::kTextField).bounds.height, dpi));
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i].kind == ControlKind::kPicture) {
+      widgets[i] = quorvel::gtk::MakePictureArea(controls[i].picture, dpi);
+      DescribePicture(widgets[i], std::string(controls[i].text));
+    }
+  }
+  return dpi;
+}
+
 void BuildWindow(App& app) {
   app.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(app.window), std::string(quorvel::form::kCaption).c_str());
-  gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(quorvel::form::kClientWidth),
-                              Pixels(quorvel::form::kClientHeight));
   g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  SetIconList(GTK_WINDOW(app.window));
+  quorvel::gtk::SetWindowIcons(GTK_WINDOW(app.window));
+  Widgets widgets{};
+  const int dpi = MakeControls(widgets);
+  gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(quorvel::form::kClientWidth, dpi),
+                              Pixels(quorvel::form::kClientHeight, dpi));
 
   // A GtkLayout, unlike a GtkFixed, asks no room for its children, so the
   // window opens at the described size. It draws children in the order they
@@ -214,13 +191,14 @@ void BuildWindow(App& app) {
   GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
   gtk_container_add(GTK_CONTAINER(app.window), layout);
   GtkWidget* button = nullptr;
-  std::for_each(quorvel::form::kControls.rbegin(), quorvel::form::kControls.rend(),
-                [&](const Control& control) {
-                  GtkWidget* widget = MakeControl(control);
-                  gtk_layout_put(GTK_LAYOUT(layout), widget, Pixels(control.bounds.left),
-                                 Pixels(control.bounds.top));
-                  if (control.kind == ControlKind::kPushButton) button = widget;
-                });
+  for (std::size_t i = widgets.size(); i-- > 0;) {
+    const Control& control = quorvel::form::kControls[i];
+    const quorvel::form::TwipRect& bounds = control.bounds;
+    gtk_widget_set_size_request(widgets[i], Pixels(bounds.width, dpi), Pixels(bounds.height, dpi));
+    gtk_layout_put(GTK_LAYOUT(layout), widgets[i], Pixels(bounds.left, dpi),
+                   Pixels(bounds.top, dpi));
+    if (control.kind == ControlKind::kPushButton) button = widgets[i];
+  }
   g_signal_connect(button, "clicked", G_CALLBACK(OnClearClicked), &app);
   gtk_widget_set_can_default(button, TRUE);
   gtk_widget_grab_default(button);

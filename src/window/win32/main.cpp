@@ -24,12 +24,15 @@ using form::SystemColour;
 using quorvel::win32::LoadPicture;
 using quorvel::win32::NeedsDecoder;
 using quorvel::win32::PaintPicture;
+using quorvel::win32::PictureResource;
 
 constexpr wchar_t kClassName[] = L"QuorvelForm1";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kExStyle = 0;
 constexpr int kFirstControlId = 100;
 constexpr std::size_t kControlCount = form::kControls.size();
+// Room left between the caption and the focus ring, in pixels at 96 dpi.
+constexpr int kCaptionMargin = 2;
 
 struct Form {
   HWND window = nullptr;
@@ -38,6 +41,9 @@ struct Form {
   HWND focus = nullptr;  // given back when the window is activated again
   HFONT font = nullptr;
   std::array<HBITMAP, kControlCount> pictures{};
+  std::array<int, kControlCount> picture_resources{};  // the drawings they come from
+  bool painted = false;                                // OLE's decoder waits for the first paint
+  UINT layout_dpi = 0;
   int exit_status = 0;
 };
 
@@ -70,10 +76,19 @@ UINT DpiOf(HWND window) {
 
 int Pixels(int twips, UINT dpi) { return form::TwipsToPixels(twips, static_cast<int>(dpi)); }
 
-SIZE WindowSizeForClient(UINT dpi) {
+// The client area is the layout's; the frame is the one the window has, which
+// a minimized window cannot show, so then the one its style has at its DPI.
+SIZE WindowSizeForClient(HWND window, UINT layout_dpi, UINT dpi) {
+  RECT rect{0, 0, Pixels(form::kClientWidth, layout_dpi), Pixels(form::kClientHeight, layout_dpi)};
+  RECT outer{};
+  RECT inner{};
+  if (IsIconic(window) == 0 && GetWindowRect(window, &outer) != 0 &&
+      GetClientRect(window, &inner) != 0 && inner.right > 0 && inner.bottom > 0) {
+    return {rect.right + (outer.right - outer.left) - inner.right,
+            rect.bottom + (outer.bottom - outer.top) - inner.bottom};
+  }
   static auto* const adjust =
       User32Function<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-  RECT rect{0, 0, Pixels(form::kClientWidth, dpi), Pixels(form::kClientHeight, dpi)};
   if (adjust != nullptr) {
     adjust(&rect, kStyle, FALSE, kExStyle, dpi);
   } else {
@@ -122,27 +137,129 @@ const Control* ControlOf(const Form& form, HWND child) {
   return &form::kControls[static_cast<std::size_t>(found - form.controls.begin())];
 }
 
-// Places every control at the given DPI, from the twips, in a font to match.
-void LayOut(Form& form, UINT dpi) {
+int Metric(int index, UINT dpi) {
+  static auto* const for_dpi = User32Function<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
+  return for_dpi != nullptr ? for_dpi(index, dpi) : GetSystemMetrics(index);
+}
+
+SIZE TextExtent(HWND control, HFONT font, std::string_view text) {
+  const std::wstring wide = Widen(text);
+  HDC dc = GetDC(control);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return size;
+}
+
+// The hint never scrolls when its text, the field's margins (set from the
+// font) and the caret after the last letter fit inside the field.
+form::PixelSize HintNeed(HWND field, HFONT font, const Control& control) {
+  const SIZE text = TextExtent(field, font, control.text);
+  const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
+  UINT caret = 1;
+  SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &caret, 0);
+  RECT frame{};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(field, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(field, GWL_EXSTYLE)));
+  return {text.cx + LOWORD(margins) + HIWORD(margins) + static_cast<int>(caret) +
+              (frame.right - frame.left),
+          text.cy + (frame.bottom - frame.top)};
+}
+
+// The caption stays clear of the button's edge, the default button's frame
+// and the focus ring, with a margin inside them.
+form::PixelSize CaptionNeed(HWND button, HFONT font, const Control& control, UINT dpi) {
+  const SIZE text = TextExtent(button, font, control.text);
+  const int margin = MulDiv(kCaptionMargin, static_cast<int>(dpi), form::kReferenceDpi);
+  const int across =
+      Metric(SM_CXEDGE, dpi) + Metric(SM_CXBORDER, dpi) + Metric(SM_CXFOCUSBORDER, dpi) + margin;
+  const int down =
+      Metric(SM_CYEDGE, dpi) + Metric(SM_CYBORDER, dpi) + Metric(SM_CYFOCUSBORDER, dpi) + margin;
+  return {text.cx + 2 * across, text.cy + 2 * down};
+}
+
+// What each text control needs in the font it has been given.
+std::array<form::TextNeed, 2> TextNeeds(const Form& form, HFONT font, UINT dpi) {
+  std::array<form::TextNeed, 2> needs{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    const Control& control = form::kControls[i];
+    if (control.kind == ControlKind::kTextField) {
+      needs.at(count++) = {&control, HintNeed(form.controls[i], font, control)};
+    } else if (control.kind == ControlKind::kPushButton) {
+      needs.at(count++) = {&control, CaptionNeed(form.controls[i], font, control, dpi)};
+    }
+  }
+  return needs;
+}
+
+// The pictures not yet loaded; those that need the slow decoder only once the
+// window has been painted.
+void LoadPictures(Form& form) {
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    const int resource = form.picture_resources[i];
+    if (form.pictures[i] != nullptr || resource == 0) continue;
+    if (NeedsDecoder(resource) && !form.painted) continue;
+    const form::TwipRect& bounds = form::kControls[i].bounds;
+    form.pictures[i] = LoadPicture(
+        resource, {Pixels(bounds.width, form.layout_dpi), Pixels(bounds.height, form.layout_dpi)});
+    InvalidateRect(form.controls[i], nullptr, FALSE);
+  }
+}
+
+// Each picture as drawn for the layout's DPI, or the nearest drawing above it.
+void ChoosePictures(Form& form, UINT layout_dpi) {
+  if (layout_dpi == form.layout_dpi) return;
+  form.layout_dpi = layout_dpi;
+  for (std::size_t i = 0; i < kControlCount; ++i) {
+    if (form.pictures[i] != nullptr) DeleteObject(form.pictures[i]);
+    form.pictures[i] = nullptr;
+    form.picture_resources[i] =
+        PictureResource(form::kControls[i].picture, static_cast<int>(layout_dpi));
+  }
+  LoadPictures(form);
+}
+
+// The font stays the user's, at the window's DPI; the layout grows from that
+// DPI until every text fits, and the window's client area with it unless the
+// user has given the window a size of their own.
+void LayOut(Form& form, UINT dpi, bool size_window = true) {
   HFONT font = MessageFont(dpi);
+  for (HWND control : form.controls) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  const auto needs = TextNeeds(form, font, dpi);
+  const auto layout_dpi = static_cast<UINT>(form::LayoutDpi(static_cast<int>(dpi), needs));
   for (std::size_t i = 0; i < kControlCount; ++i) {
     const form::TwipRect& bounds = form::kControls[i].bounds;
-    SetWindowPos(form.controls[i], nullptr, Pixels(bounds.left, dpi), Pixels(bounds.top, dpi),
-                 Pixels(bounds.width, dpi), Pixels(bounds.height, dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(form.controls[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    SetWindowPos(form.controls[i], nullptr, Pixels(bounds.left, layout_dpi),
+                 Pixels(bounds.top, layout_dpi), Pixels(bounds.width, layout_dpi),
+                 Pixels(bounds.height, layout_dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  if (size_window) {
+    const SIZE size = WindowSizeForClient(form.window, layout_dpi, dpi);
+    SetWindowPos(form.window, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ChoosePictures(form, layout_dpi);
+  RedrawWindow(form.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   if (form.font != nullptr) DeleteObject(form.font);
   form.font = font;
 }
 
 // Once the window has been painted: the pictures that need the slow decoder.
 void LoadDecodedPictures(Form& form) {
-  for (std::size_t i = 0; i < kControlCount; ++i) {
-    if (!NeedsDecoder(form::kControls[i].picture)) continue;
-    form.pictures[i] = LoadPicture(form::kControls[i].picture);
-    InvalidateRect(form.controls[i], nullptr, FALSE);
-  }
+  form.painted = true;
+  LoadPictures(form);
+}
+
+// Tab selects the whole hint, which scrolls to its end where it is too long;
+// leaving the field shows its start again.
+void ShowFromStart(HWND field) {
+  SendMessageW(field, EM_SETSEL, 0, 0);
+  SendMessageW(field, EM_SCROLLCARET, 0, 0);
 }
 
 HWND CreateControl(const Form& form, const Control& control, int id) {
@@ -185,7 +302,6 @@ void CreateControls(Form& form) {
     HWND child = CreateControl(form, control, kFirstControlId + static_cast<int>(i));
     SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     form.controls[i] = child;
-    if (!NeedsDecoder(control.picture)) form.pictures[i] = LoadPicture(control.picture);
     if (control.kind == ControlKind::kPushButton) form.button = child;
   }
 }
@@ -211,13 +327,23 @@ void ClearClicked(Form& form) {
   }
 }
 
+bool HasLayoutSize(const Form& form) {
+  RECT client{};
+  GetClientRect(form.window, &client);
+  return client.right == Pixels(form::kClientWidth, form.layout_dpi) &&
+         client.bottom == Pixels(form::kClientHeight, form.layout_dpi);
+}
+
 // The system's rectangle keeps the window under the pointer while it is
 // dragged across monitors, and scales the size it had, even one the user gave.
+// A window of the layout's size then takes the new layout's size, which the
+// scaled one misses where the font needs another step.
 void FollowDpiChange(Form& form, UINT dpi, const RECT& suggested) {
+  const bool as_laid_out = HasLayoutSize(form);
   SetWindowPos(form.window, nullptr, suggested.left, suggested.top,
                suggested.right - suggested.left, suggested.bottom - suggested.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  LayOut(form, dpi);
+  LayOut(form, dpi, as_laid_out);
 }
 
 LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -234,6 +360,8 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lparam) == form.button && HIWORD(wparam) == BN_CLICKED) {
         ClearClicked(form);
+      } else if (HIWORD(wparam) == EN_KILLFOCUS) {
+        ShowFromStart(reinterpret_cast<HWND>(lparam));
       }
       return 0;
     case DM_GETDEFID:  // Enter presses the button
@@ -266,6 +394,7 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       for (HBITMAP picture : form.pictures) {
         if (picture != nullptr) DeleteObject(picture);
       }
+      if (form.font != nullptr) DeleteObject(form.font);
       PostQuitMessage(form.exit_status);
       return 0;
     default:
@@ -353,11 +482,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*l
     return 1;
   }
   CreateControls(form);
-  const UINT dpi = DpiOf(form.window);
-  const SIZE size = WindowSizeForClient(dpi);
-  SetWindowPos(form.window, nullptr, 0, 0, size.cx, size.cy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  LayOut(form, dpi);
+  LayOut(form, DpiOf(form.window));
   ShowWindow(form.window, nShowCmd);
   RedrawWindow(form.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   LoadDecodedPictures(form);

@@ -4,13 +4,28 @@
 #include <objbase.h>
 #include <olectl.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "resource_ids.h"
+#include "window/win32/shrink.h"
 #include "window/win32/system_function.h"
 
 namespace quorvel::win32 {
 namespace {
+
+// The head as the generator drew it for each layout DPI, smallest first; at
+// 96 dpi it is the JPEG the program has always carried.
+struct DrawnHead {
+  int dpi;
+  int resource;
+};
+constexpr std::array kHeads = {
+    DrawnHead{96, IDR_HEAD_JPEG}, DrawnHead{120, IDB_HEAD_120}, DrawnHead{144, IDB_HEAD_144},
+    DrawnHead{168, IDB_HEAD_168}, DrawnHead{192, IDB_HEAD_192}, DrawnHead{240, IDB_HEAD_240},
+    DrawnHead{288, IDB_HEAD_288}, DrawnHead{384, IDB_HEAD_384},
+};
 
 // From the system folder by its full path, never from the game folder that
 // the program runs in.
@@ -77,20 +92,37 @@ HBITMAP DecodeJpegResource(int id) {
 
 }  // namespace
 
-bool NeedsDecoder(form::Picture picture) { return picture == form::Picture::kHead; }
-
-HBITMAP LoadPicture(form::Picture picture) {
+int PictureResource(form::Picture picture, int dpi) {
   switch (picture) {
-    case form::Picture::kHead:
-      return DecodeJpegResource(IDR_HEAD_JPEG);
+    case form::Picture::kHead: {
+      const auto* const drawn = std::find_if(
+          kHeads.begin(), kHeads.end(), [dpi](const DrawnHead& head) { return head.dpi >= dpi; });
+      return drawn != kHeads.end() ? drawn->resource : kHeads.back().resource;
+    }
     case form::Picture::kBackdrop:
-      return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
-                                             MAKEINTRESOURCEW(IDB_BACKDROP), IMAGE_BITMAP, 0, 0,
-                                             LR_CREATEDIBSECTION));
+      return IDB_BACKDROP;  // all white: it scales without loss
     case form::Picture::kNone:
       break;
   }
-  return nullptr;
+  return 0;
+}
+
+bool NeedsDecoder(int resource) { return resource == IDR_HEAD_JPEG; }
+
+HBITMAP LoadPicture(int resource, SIZE area) {
+  if (resource == 0) return nullptr;
+  HBITMAP picture =
+      NeedsDecoder(resource)
+          ? DecodeJpegResource(resource)
+          : static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
+                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  BITMAP size{};
+  if (picture == nullptr || GetObjectW(picture, sizeof size, &size) == 0) return picture;
+  if (size.bmWidth <= area.cx || size.bmHeight <= area.cy) return picture;
+  HBITMAP shrunk = ShrunkCopy(picture, area.cx, area.cy);
+  if (shrunk == nullptr) return picture;  // stretched when painted, then
+  DeleteObject(picture);
+  return shrunk;
 }
 
 void PaintPicture(const DRAWITEMSTRUCT& item, HBITMAP picture) {
@@ -104,7 +136,7 @@ void PaintPicture(const DRAWITEMSTRUCT& item, HBITMAP picture) {
   HGDIOBJ previous = SelectObject(source, picture);
   if (width == size.bmWidth && height == size.bmHeight) {
     BitBlt(item.hDC, area.left, area.top, width, height, source, 0, 0, SRCCOPY);
-  } else {
+  } else {  // the plain backdrop, or a head beyond the largest drawing
     SetStretchBltMode(item.hDC, HALFTONE);
     SetBrushOrgEx(item.hDC, 0, 0, nullptr);
     StretchBlt(item.hDC, area.left, area.top, width, height, source, 0, 0, size.bmWidth,

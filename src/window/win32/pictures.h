@@ -7,14 +7,19 @@
 
 namespace quorvel::win32 {
 
+// The resource that holds a picture as drawn for a layout at `dpi`: the
+// smallest drawing at least that large, so that it is only ever shrunk.
+int PictureResource(form::Picture picture, int dpi);
+
 // A picture that needs OLE's decoder, which is slow to start: such pictures
 // are loaded after the window's first paint.
-bool NeedsDecoder(form::Picture picture);
+bool NeedsDecoder(int resource);
 
-// The caller owns the bitmap; nullptr where the picture cannot be had.
-HBITMAP LoadPicture(form::Picture picture);
+// The picture for an area of the given size, shrunk to it where it is drawn
+// larger. The caller owns the bitmap; nullptr where it cannot be had.
+HBITMAP LoadPicture(int resource, SIZE area);
 
-// At 96 dpi a plain copy; at other DPIs scaled with the layout, smoothly.
+// A plain copy where the picture has the area's size; else stretched, smoothly.
 void PaintPicture(const DRAWITEMSTRUCT& item, HBITMAP picture);
 
 }  // namespace quorvel::win32

@@ -1,0 +1,135 @@
+#include "window/gtk/pictures.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace quorvel::gtk {
+namespace {
+
+// The DPIs the generator draws the head picture at: 1x to 4x.
+constexpr std::array kHeadDpis = {96, 120, 144, 168, 192, 240, 288, 384};
+
+struct PictureArea {
+  form::Picture picture;
+  int layout_dpi;
+  int drawn_dpi = 0;  // of the surface, 0 before the first draw
+  cairo_surface_t* surface = nullptr;
+};
+
+// The head drawn at the nearest DPI at or above the screen's, so it is only
+// ever scaled down; the backdrop is one colour at any size.
+int DrawnDpi(form::Picture picture, int device_dpi) {
+  if (picture != form::Picture::kHead) return form::kReferenceDpi;
+  const auto* found = std::find_if(kHeadDpis.begin(), kHeadDpis.end(),
+                                   [device_dpi](int dpi) { return dpi >= device_dpi; });
+  return found == kHeadDpis.end() ? kHeadDpis.back() : *found;
+}
+
+std::string ResourcePath(form::Picture picture, int dpi) {
+  if (picture == form::Picture::kHead) return "/quorvel/head/head-" + std::to_string(dpi) + ".png";
+  return "/quorvel/backdrop.png";
+}
+
+struct PngReader {
+  const guchar* data;
+  gsize left;
+};
+
+cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) {
+  auto* reader = static_cast<PngReader*>(closure);
+  if (length > reader->left) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, reader->data, length);
+  reader->data += length;
+  reader->left -= length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Reports a picture that will not load, rather than drawing a broken image.
+cairo_surface_t* LoadPng(const std::string& path) {
+  GError* error = nullptr;
+  GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
+  if (bytes == nullptr) {
+    g_warning("cannot load %s: %s", path.c_str(), error->message);
+    g_error_free(error);
+    return nullptr;
+  }
+  gsize size = 0;
+  PngReader reader{.data = static_cast<const guchar*>(g_bytes_get_data(bytes, &size)),
+                   .left = size};
+  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(ReadPng, &reader);
+  g_bytes_unref(bytes);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    g_warning("cannot decode %s", path.c_str());
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  return surface;
+}
+
+cairo_surface_t* SurfaceFor(PictureArea& area, int scale_factor) {
+  const int dpi = DrawnDpi(area.picture, area.layout_dpi * scale_factor);
+  if (dpi != area.drawn_dpi) {
+    if (area.surface != nullptr) cairo_surface_destroy(area.surface);
+    area.surface = LoadPng(ResourcePath(area.picture, dpi));
+    area.drawn_dpi = dpi;
+  }
+  return area.surface;
+}
+
+// The device scale maps the picture's pixels onto the area's logical rect, so
+// at an exact scale factor every pixel of the picture is one on the screen.
+gboolean DrawPicture(GtkWidget* widget, cairo_t* cairo, gpointer data) {
+  cairo_surface_t* surface =
+      SurfaceFor(*static_cast<PictureArea*>(data), gtk_widget_get_scale_factor(widget));
+  if (surface == nullptr) return FALSE;
+  const double width = gtk_widget_get_allocated_width(widget);
+  const double height = gtk_widget_get_allocated_height(widget);
+  cairo_surface_set_device_scale(surface, cairo_image_surface_get_width(surface) / width,
+                                 cairo_image_surface_get_height(surface) / height);
+  cairo_set_source_surface(cairo, surface, 0, 0);
+  cairo_pattern_t* source = cairo_get_source(cairo);
+  cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);  // edges keep the picture's colour
+  cairo_pattern_set_filter(source, CAIRO_FILTER_BEST);
+  cairo_paint(cairo);
+  return FALSE;
+}
+
+void FreePictureArea(gpointer data, GClosure* /*closure*/) {
+  auto* area = static_cast<PictureArea*>(data);
+  if (area->surface != nullptr) cairo_surface_destroy(area->surface);
+  delete area;
+}
+
+}  // namespace
+
+GtkWidget* MakePictureArea(form::Picture picture, int layout_dpi) {
+  GtkWidget* widget = gtk_drawing_area_new();
+  g_signal_connect_data(widget, "draw", G_CALLBACK(DrawPicture),
+                        new PictureArea{.picture = picture, .layout_dpi = layout_dpi},
+                        FreePictureArea, static_cast<GConnectFlags>(0));
+  return widget;
+}
+
+// Every size of the icon bundled, so the window system need not scale one.
+void SetWindowIcons(GtkWindow* window) {
+  constexpr const char* kIcons = "/quorvel/icons/";
+  char** names = g_resources_enumerate_children(kIcons, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GList* icons = nullptr;
+  for (char** name = names; name != nullptr && *name != nullptr; ++name) {
+    const std::string path = std::string(kIcons) + *name;
+    GError* error = nullptr;
+    if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(path.c_str(), &error)) {
+      icons = g_list_append(icons, icon);
+    } else {
+      g_warning("cannot load %s: %s", path.c_str(), error->message);
+      g_error_free(error);
+    }
+  }
+  g_strfreev(names);
+  gtk_window_set_icon_list(window, icons);
+  g_list_free_full(icons, g_object_unref);
+}
+
+}  // namespace quorvel::gtk

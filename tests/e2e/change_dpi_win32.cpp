@@ -1,0 +1,34 @@
+// Tells a window that its monitor's DPI changed, with the rectangle Windows
+// would suggest, as Windows does when a window moves to a monitor of another
+// DPI; Wine never does. The rectangle is written into the window's process,
+// since this message's pointer is not carried across processes.
+#include <windows.h>
+
+#include <cwchar>
+
+int wmain(int argc, wchar_t** argv) {  // NOLINT(readability-identifier-naming): fixed name
+  if (argc != 4) return 2;
+  HWND window = FindWindowW(nullptr, argv[1]);
+  const auto old_dpi = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+  const auto new_dpi = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+  if (window == nullptr || old_dpi <= 0 || new_dpi <= 0) return 1;
+  RECT suggested{};
+  GetWindowRect(window, &suggested);
+  suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, new_dpi, old_dpi);
+  suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, new_dpi, old_dpi);
+  DWORD id = 0;
+  GetWindowThreadProcessId(window, &id);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, id);
+  if (process == nullptr) return 1;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT, PAGE_READWRITE);
+  int status = 1;
+  if (remote != nullptr &&
+      WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr) != 0) {
+    const auto dpi = static_cast<WORD>(new_dpi);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+    status = 0;
+  }
+  if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return status;
+}

@@ -1,0 +1,348 @@
+"""The window on the displays users have: fonts, scale, DPI and themes. Each
+condition starts the real program and reads a capture of its client area."""
+
+import dataclasses
+import os
+import pathlib
+import struct
+import sys
+import tempfile
+import unittest
+from collections import Counter
+from typing import Callable
+
+import front_ends
+import x11
+from harness import REFERENCE_DPI, GameTest, start_display, stop_display
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "resources"))
+import make_artwork  # noqa: E402  the generator's own drawing of the head
+
+WORDS = len("Put this file in the BlockLand0002 Folder".split())
+MIN_CONTRAST = 4.5
+MIN_CAPTION_GAP = 2  # pixels between the button's border and its caption
+MIN_DETAIL = 0.85  # of the generator's drawing at the same size
+INK = 16  # a channel this far from the background is text, however faint
+BUTTON_EDGE = 48  # a border stands out this far from the backdrop; a shadow does not
+OUT_OF_SIGHT = (1020, 760)  # where the pointer hovers over nothing
+
+
+@dataclasses.dataclass(frozen=True)
+class Condition:
+    """A display a user may have: how to start the program on it, and the DPI
+    the display reports in the program's own pixels."""
+
+    name: str
+    # Given a private folder, returns the keyword arguments of GameTest.start
+    # (env, wine_prefix) that start the program under this condition.
+    prepare: Callable[[str], dict]
+    display_dpi: int = REFERENCE_DPI
+    scale: int = 1  # device pixels per program pixel
+    layout_dpi: int | None = None  # where the layout is known in advance
+
+
+def gtk(**variables):
+    """The GTK program with these environment variables."""
+    return lambda folder: {"env": {**front_ends.environment(), **variables}}
+
+
+def gtk_settings(settings, **variables):
+    """The GTK program with a user's own settings.ini, in a configuration of its own."""
+
+    def prepare(folder):
+        config = pathlib.Path(folder) / "config"
+        (config / "gtk-3.0").mkdir(parents=True)
+        (config / "gtk-3.0" / "settings.ini").write_text("[Settings]\n" + settings + "\n")
+        return gtk(XDG_CONFIG_HOME=str(config), **variables)(folder)
+
+    return prepare
+
+
+def wine_at_dpi(dpi, registry=None):
+    """Quorvel.exe in a prefix of its own whose screen has this DPI, with
+    these values of the user's registry."""
+
+    def prepare(folder):
+        prefix = front_ends.wine_prefix_at_dpi(folder, dpi)
+        if registry:
+            front_ends.set_wine_registry(prefix, registry)
+        return {"wine_prefix": prefix}
+
+    return prepare
+
+
+# A high-contrast scheme as Windows sets it: light text on black in every
+# role, and no visual style, which such schemes turn off.
+WINDOWS_HIGH_CONTRAST = {
+    r"Control Panel\Colors": {
+        "Window": "0 0 0", "WindowText": "255 255 255", "ButtonFace": "0 0 0",
+        "ButtonText": "255 255 255", "ButtonHilight": "255 255 255", "ButtonLight": "192 192 192",
+        "ButtonShadow": "128 128 128", "ButtonDkShadow": "128 128 128", "GrayText": "0 255 0",
+        "Hilight": "0 128 255", "HilightText": "255 255 255", "WindowFrame": "255 255 255",
+        "Background": "0 0 0", "Menu": "0 0 0", "MenuText": "255 255 255",
+        "ActiveTitle": "0 0 255", "TitleText": "255 255 255", "InactiveTitle": "0 255 0",
+        "InactiveTitleText": "0 0 0", "ActiveBorder": "0 0 0",
+    },
+    r"Control Panel\Accessibility\HighContrast": {
+        "Flags": "127", "High Contrast Scheme": "High Contrast Black"},
+    r"Software\Microsoft\Windows\CurrentVersion\ThemeManager": {"ThemeActive": "0"},
+}
+
+def message_font(height, face="MS Shell Dlg"):
+    """The system's message font as Windows keeps it: a LOGFONTW, `height` pixels at 96 dpi."""
+    normal_weight, variable_pitch_swiss = 400, 0x22
+    return (struct.pack("<5l8B", -height, 0, 0, 0, normal_weight, 0, 0, 0, 0, 0, 0, 0,
+                        variable_pitch_swiss) + face.encode("utf-16-le").ljust(64, b"\0"))
+
+
+# The message font smaller than Wine's 8-point default: small enough for the
+# window as it was drawn.
+WINDOWS_SMALL_FONT = {r"Control Panel\Desktop\WindowMetrics": {"MessageFont": message_font(9)}}
+
+CONDITIONS = {
+    "gtk": [
+        Condition("default", gtk()),
+        # A small font that fits the described geometry as it is.
+        Condition("font_size_7", gtk_settings("gtk-font-name = Sans 7"), layout_dpi=96),
+        Condition("font_size_14", gtk_settings("gtk-font-name = Sans 14")),
+        Condition("gdk_scale_2", gtk(GDK_SCALE="2"), scale=2),
+        Condition("gdk_scale_2_font_size_7",
+                  gtk_settings("gtk-font-name = Sans 7", GDK_SCALE="2"), scale=2, layout_dpi=96),
+        Condition("gdk_dpi_scale_1_5", gtk(GDK_DPI_SCALE="1.5"), display_dpi=144),
+        Condition("adwaita_dark", gtk(GTK_THEME="Adwaita:dark")),
+        Condition("high_contrast", gtk(GTK_THEME="HighContrast")),
+        Condition("high_contrast_inverse", gtk(GTK_THEME="HighContrastInverse")),
+    ],
+    "wine": [
+        *(Condition(f"dpi_{dpi}", wine_at_dpi(dpi), display_dpi=dpi)
+          for dpi in (96, 120, 144, 192)),
+        Condition("high_contrast", wine_at_dpi(REFERENCE_DPI, WINDOWS_HIGH_CONTRAST)),
+        Condition("font_size_7", wine_at_dpi(REFERENCE_DPI, WINDOWS_SMALL_FONT), layout_dpi=96),
+    ],
+}
+
+
+def luminance(colour):
+    """Relative luminance of an sRGB colour."""
+
+    def linear(channel):
+        value = channel / 255
+        return value / 12.92 if value <= 0.04045 else ((value + 0.055) / 1.055) ** 2.4
+
+    red, green, blue = map(linear, colour)
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
+def contrast(first, second):
+    lighter, darker = sorted((luminance(first), luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def differs(colour, background, threshold=INK):
+    return max(abs(a - b) for a, b in zip(colour, background)) > threshold
+
+
+class Region:
+    """A rectangle of a capture: left, top, right and bottom (exclusive)."""
+
+    def __init__(self, picture, left, top, right, bottom):
+        self.picture = picture
+        self.left, self.top = max(left, 0), max(top, 0)
+        self.right, self.bottom = min(right, picture.width), min(bottom, picture.height)
+
+    def points(self):
+        return ((x, y) for y in range(self.top, self.bottom) for x in range(self.left, self.right))
+
+    def background(self):
+        """The colour most of the region has."""
+        return Counter(self.picture.pixel(x, y) for x, y in self.points()).most_common(1)[0][0]
+
+    def ink(self, background=None):
+        """The points that differ from the background."""
+        background = background or self.background()
+        return [(x, y) for x, y in self.points()
+                if differs(self.picture.pixel(x, y), background)]
+
+
+def bounds(points):
+    xs, ys = [x for x, _ in points], [y for _, y in points]
+    return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def word_count(ink):
+    """Runs of inked columns split by gaps as wide as a space, which is wider
+    than letters ever leave between them."""
+    _, top, _, bottom = bounds(ink)
+    space = 0.3 * (bottom - top)
+    inked = sorted({x for x, _ in ink})
+    return 1 + sum(right - left - 1 >= space for left, right in zip(inked, inked[1:]))
+
+
+def detail(pixels, width, height):
+    """Mean squared step between neighbouring pixels' luma: how much fine detail there is."""
+    luma = [0.299 * r + 0.587 * g + 0.114 * b for r, g, b in pixels]
+    total = 0.0
+    for y in range(height - 1):
+        for x in range(width - 1):
+            here = luma[y * width + x]
+            total += (luma[y * width + x + 1] - here) ** 2 + (luma[(y + 1) * width + x] - here) ** 2
+    return total / ((width - 1) * (height - 1))
+
+
+def setUpModule():
+    start_display()
+
+
+def tearDownModule():
+    stop_display()
+
+
+class DisplayTest(GameTest):
+    """Every text whole and legible, and the head sharp, on one display."""
+
+    def capture(self, program):
+        return x11.settled_picture(program.window)
+
+    def hint_region(self, picture, layout):
+        left, top, width, height = layout.hint
+        client_width, client_height = layout.client
+        return Region(picture, left, top, min(left + width, client_width),
+                      min(top + height, client_height))
+
+    def assert_hint_whole(self, picture, layout):
+        """Returns the hint's inked points."""
+        field = self.hint_region(picture, layout)
+        background = field.background()
+        ink = field.ink(background)
+        self.assertTrue(ink, "the hint shows no text")
+        left, top, right, bottom = bounds(ink)
+        self.assertGreater(left, field.left, "the text starts at the field's edge")
+        self.assertGreater(top, field.top, "the text's top is cut")
+        self.assertLess(right, field.right, "the text runs into the field's right edge")
+        self.assertLess(bottom, field.bottom, "the text runs into the client area's bottom")
+        self.assertEqual(word_count(ink), WORDS, "not every word of the hint shows")
+        strongest = max(contrast(picture.pixel(x, y), background) for x, y in ink)
+        self.assertGreaterEqual(strongest, MIN_CONTRAST, f"text against {background}")
+        return set(ink)
+
+    def border_width(self, picture, x, y, step_x, step_y, face):
+        """Pixels from the button's edge inward that are not its face."""
+        width = 0
+        while differs(picture.pixel(x + width * step_x, y + width * step_y), face):
+            width += 1
+        return width
+
+    def assert_caption_inside(self, picture, layout):
+        """Returns the caption's ink bounds."""
+        left, top, width, height = layout.button
+        right, bottom = left + width, top + height
+        middle_y = top + height // 2
+        face = Counter(picture.pixel(x, middle_y) for x in range(left, right)).most_common(1)[0][0]
+        borders = [self.border_width(picture, left, middle_y, 1, 0, face),
+                   self.border_width(picture, right - 1, middle_y, -1, 0, face)]
+        inner = Region(picture, left + borders[0], top, right - borders[1], bottom)
+        column = inner.left + 1  # beside the caption, inside the side border
+        borders += [self.border_width(picture, column, top, 0, 1, face),
+                    self.border_width(picture, column, bottom - 1, 0, -1, face)]
+        inner = Region(picture, left + borders[0], top + borders[2], right - borders[1],
+                       bottom - borders[3])
+        # Row by row, since a button's face may be a gradient; a rounded
+        # border reaches into the corners, where a centred caption never is.
+        corner = (inner.bottom - inner.top) // 4
+        faces = {y: Counter(picture.pixel(x, y) for x in range(inner.left, inner.right))
+                 .most_common(1)[0][0] for y in range(inner.top, inner.bottom)}
+        ink = [(x, y) for x, y in inner.points()
+               if differs(picture.pixel(x, y), faces[y])
+               and not (min(x - inner.left, inner.right - 1 - x) < corner
+                        and min(y - inner.top, inner.bottom - 1 - y) < corner)]
+        self.assertTrue(ink, "the button shows no caption")
+        ink_left, ink_top, ink_right, ink_bottom = bounds(ink)
+        gaps = [ink_left - inner.left, inner.right - ink_right, ink_top - inner.top,
+                inner.bottom - ink_bottom]
+        self.assertGreaterEqual(min(gaps), MIN_CAPTION_GAP,
+                                f"caption to border (left, right, top, bottom): {gaps}")
+        return ink_left, ink_top, ink_right, ink_bottom
+
+    def assert_ring_clear_of(self, focused, unfocused, layout, caption):
+        """The focus ring (what focus changes on the button) stays off the caption."""
+        left, top, width, height = layout.button
+        ring = [(x, y) for x, y in Region(focused, left, top, left + width, top + height).points()
+                if differs(focused.pixel(x, y), unfocused.pixel(x, y))]
+        self.assertTrue(ring, "the focused button shows no focus ring")
+        near = Region(focused, caption[0] - 1, caption[1] - 1, caption[2] + 1, caption[3] + 1)
+        touching = [(x, y) for x, y in ring
+                    if near.left <= x < near.right and near.top <= y < near.bottom]
+        self.assertEqual(touching, [], "the focus ring runs through the caption")
+
+    def assert_button_clear_of_head(self, picture, layout):
+        """Between the button and the head lies only the backdrop."""
+        left, top, width, height = layout.button
+        head_left = layout.head[0]
+        backdrop = picture.pixel(*layout.point(45, 45))
+        strip = Region(picture, left + width, top, head_left, top + height)
+        # A faint shadow may fall beside a button; its border may not.
+        self.assertEqual([p for p in strip.points()
+                          if differs(picture.pixel(*p), backdrop, threshold=BUTTON_EDGE)], [],
+                         "the button reaches out towards the head")
+
+    def assert_head_sharp(self, picture, layout):
+        left, top, width, height = layout.head
+        shown = [picture.pixel(x, y) for y in range(top, top + height)
+                 for x in range(left, left + width)]
+        drawn = make_artwork.head_picture(layout.dpi * layout.scale).convert("RGB")
+        ratio = detail(shown, width, height) / detail(list(drawn.getdata()), *drawn.size)
+        self.assertGreaterEqual(ratio, MIN_DETAIL, "the head is blurred")
+
+    def check(self, condition):
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-display-")
+        self.addCleanup(folder.cleanup)
+        options = condition.prepare(folder.name)
+        if options.get("wine_prefix"):  # a prefix of its own, ended after the program
+            self.addCleanup(front_ends.shut_down, options["wine_prefix"])
+        x11.move_pointer(*OUT_OF_SIGHT)
+        program = self.start(display_dpi=condition.display_dpi, scale=condition.scale, **options)
+        layout = program.layout
+        if condition.layout_dpi is not None:
+            self.assertEqual(layout.dpi, condition.layout_dpi, "laid out at another DPI")
+        start = self.capture(program)
+        self.save(start, condition)
+        text = self.assert_hint_whole(start, layout)
+        self.assert_button_clear_of_head(start, layout)
+        if condition.display_dpi * condition.scale >= 2 * REFERENCE_DPI:
+            self.assert_head_sharp(start, layout)
+        x11.press(program.window, "Tab")
+        on_hint = self.capture(program)
+        caption = self.assert_caption_inside(on_hint, layout)
+        # A text that does not fit scrolls when the cursor goes to its end, even
+        # where what shows of its last word looks whole. Compared left of the
+        # last letter, where the cursor does not stand.
+        x11.press(program.window, "End")
+        last = bounds(text)[2] - 2
+        at_end = self.hint_region(self.capture(program), layout).ink()
+        self.assertTrue({p for p in at_end if p[0] < last} == {p for p in text if p[0] < last},
+                        "the hint scrolls to show its end")
+        x11.press(program.window, "Tab")
+        back = self.capture(program)
+        self.assert_ring_clear_of(back, on_hint, layout, caption)
+        self.assertTrue(self.assert_hint_whole(back, layout) == text,
+                        "the hint moved after Tab, Tab")
+
+    def save(self, picture, condition):
+        folder = os.environ.get("QUORVEL_SCREENSHOTS")
+        if folder:
+            os.makedirs(folder, exist_ok=True)
+            picture.save(os.path.join(folder, f"{front_ends.NAME}-{condition.name}.png"))
+
+
+def _add_tests():
+    for condition in CONDITIONS[front_ends.NAME]:
+        def test(self, condition=condition):
+            self.check(condition)
+
+        setattr(DisplayTest, f"test_{condition.name}", test)
+
+
+_add_tests()
+
+if __name__ == "__main__":
+    unittest.main()
