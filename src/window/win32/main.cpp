@@ -12,8 +12,10 @@
 #include "resource_ids.h"
 #include "window/error_box.h"
 #include "window/form.h"
+#include "window/win32/layout.h"
 #include "window/win32/pictures.h"
 #include "window/win32/system_function.h"
+#include "window/win32/wide.h"
 
 namespace {
 
@@ -25,14 +27,14 @@ using quorvel::win32::LoadPicture;
 using quorvel::win32::NeedsDecoder;
 using quorvel::win32::PaintPicture;
 using quorvel::win32::PictureResource;
+using quorvel::win32::Widen;
+namespace layout = quorvel::win32::layout;
 
 constexpr wchar_t kClassName[] = L"QuorvelForm1";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kExStyle = 0;
 constexpr int kFirstControlId = 100;
 constexpr std::size_t kControlCount = form::kControls.size();
-// Room left between the caption and the focus ring, in pixels at 96 dpi.
-constexpr int kCaptionMargin = 2;
 
 struct Form {
   HWND window = nullptr;
@@ -47,71 +49,7 @@ struct Form {
   int exit_status = 0;
 };
 
-std::wstring Widen(std::string_view utf8) {
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-  return wide;
-}
-
-// Newer Windows scales per monitor; Windows 7 has only the system's DPI, so
-// these are looked up at run time.
-template <typename Function>
-Function* User32Function(const char* name) {
-  return quorvel::win32::SystemFunction<Function>(GetModuleHandleW(L"user32.dll"), name);
-}
-
-UINT SystemDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return static_cast<UINT>(dpi);
-}
-
-UINT DpiOf(HWND window) {
-  static auto* const get_dpi = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow");
-  return get_dpi != nullptr ? get_dpi(window) : SystemDpi();
-}
-
 int Pixels(int twips, UINT dpi) { return form::TwipsToPixels(twips, static_cast<int>(dpi)); }
-
-// The client area is the layout's; the frame is the one the window has, which
-// a minimized window cannot show, so then the one its style has at its DPI.
-SIZE WindowSizeForClient(HWND window, UINT layout_dpi, UINT dpi) {
-  RECT rect{0, 0, Pixels(form::kClientWidth, layout_dpi), Pixels(form::kClientHeight, layout_dpi)};
-  RECT outer{};
-  RECT inner{};
-  if (IsIconic(window) == 0 && GetWindowRect(window, &outer) != 0 &&
-      GetClientRect(window, &inner) != 0 && inner.right > 0 && inner.bottom > 0) {
-    return {rect.right + (outer.right - outer.left) - inner.right,
-            rect.bottom + (outer.bottom - outer.top) - inner.bottom};
-  }
-  static auto* const adjust =
-      User32Function<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-  if (adjust != nullptr) {
-    adjust(&rect, kStyle, FALSE, kExStyle, dpi);
-  } else {
-    AdjustWindowRectEx(&rect, kStyle, FALSE, kExStyle);
-  }
-  return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
-// The system's message font, the toolkit's default, at the window's DPI.
-HFONT MessageFont(UINT dpi) {
-  static auto* const metrics_for_dpi =
-      User32Function<BOOL WINAPI(UINT, UINT, void*, UINT, UINT)>("SystemParametersInfoForDpi");
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (metrics_for_dpi != nullptr) {
-    metrics_for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-  } else {
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi),
-                                            static_cast<int>(SystemDpi()));
-  }
-  return CreateFontIndirectW(&metrics.lfMessageFont);
-}
 
 int SystemColourIndex(SystemColour colour) {
   switch (colour) {
@@ -137,49 +75,6 @@ const Control* ControlOf(const Form& form, HWND child) {
   return &form::kControls[static_cast<std::size_t>(found - form.controls.begin())];
 }
 
-int Metric(int index, UINT dpi) {
-  static auto* const for_dpi = User32Function<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
-  return for_dpi != nullptr ? for_dpi(index, dpi) : GetSystemMetrics(index);
-}
-
-SIZE TextExtent(HWND control, HFONT font, std::string_view text) {
-  const std::wstring wide = Widen(text);
-  HDC dc = GetDC(control);
-  HGDIOBJ previous = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  SelectObject(dc, previous);
-  ReleaseDC(control, dc);
-  return size;
-}
-
-// The hint never scrolls when its text, the field's margins (set from the
-// font) and the caret after the last letter fit inside the field.
-form::PixelSize HintNeed(HWND field, HFONT font, const Control& control) {
-  const SIZE text = TextExtent(field, font, control.text);
-  const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
-  UINT caret = 1;
-  SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &caret, 0);
-  RECT frame{};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(field, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongW(field, GWL_EXSTYLE)));
-  return {text.cx + LOWORD(margins) + HIWORD(margins) + static_cast<int>(caret) +
-              (frame.right - frame.left),
-          text.cy + (frame.bottom - frame.top)};
-}
-
-// The caption stays clear of the button's edge, the default button's frame
-// and the focus ring, with a margin inside them.
-form::PixelSize CaptionNeed(HWND button, HFONT font, const Control& control, UINT dpi) {
-  const SIZE text = TextExtent(button, font, control.text);
-  const int margin = MulDiv(kCaptionMargin, static_cast<int>(dpi), form::kReferenceDpi);
-  const int across =
-      Metric(SM_CXEDGE, dpi) + Metric(SM_CXBORDER, dpi) + Metric(SM_CXFOCUSBORDER, dpi) + margin;
-  const int down =
-      Metric(SM_CYEDGE, dpi) + Metric(SM_CYBORDER, dpi) + Metric(SM_CYFOCUSBORDER, dpi) + margin;
-  return {text.cx + 2 * across, text.cy + 2 * down};
-}
-
 // What each text control needs in the font it has been given.
 std::array<form::TextNeed, 2> TextNeeds(const Form& form, HFONT font, UINT dpi) {
   std::array<form::TextNeed, 2> needs{};
@@ -187,9 +82,10 @@ std::array<form::TextNeed, 2> TextNeeds(const Form& form, HFONT font, UINT dpi) 
   for (std::size_t i = 0; i < kControlCount; ++i) {
     const Control& control = form::kControls[i];
     if (control.kind == ControlKind::kTextField) {
-      needs.at(count++) = {&control, HintNeed(form.controls[i], font, control)};
+      needs.at(count++) = {&control, layout::HintNeed(form.controls[i], font, control.text)};
     } else if (control.kind == ControlKind::kPushButton) {
-      needs.at(count++) = {&control, CaptionNeed(form.controls[i], font, control, dpi)};
+      needs.at(count++) = {&control,
+                           layout::CaptionNeed(form.controls[i], font, control.text, dpi)};
     }
   }
   return needs;
@@ -226,7 +122,7 @@ void ChoosePictures(Form& form, UINT layout_dpi) {
 // DPI until every text fits, and the window's client area with it unless the
 // user has given the window a size of their own.
 void LayOut(Form& form, UINT dpi, bool size_window = true) {
-  HFONT font = MessageFont(dpi);
+  HFONT font = layout::MessageFont(dpi);
   for (HWND control : form.controls) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
@@ -239,7 +135,7 @@ void LayOut(Form& form, UINT dpi, bool size_window = true) {
                  Pixels(bounds.height, layout_dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (size_window) {
-    const SIZE size = WindowSizeForClient(form.window, layout_dpi, dpi);
+    const SIZE size = layout::WindowSizeForClient(form.window, kStyle, kExStyle, layout_dpi, dpi);
     SetWindowPos(form.window, nullptr, 0, 0, size.cx, size.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -394,7 +290,6 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       for (HBITMAP picture : form.pictures) {
         if (picture != nullptr) DeleteObject(picture);
       }
-      if (form.font != nullptr) DeleteObject(form.font);
       PostQuitMessage(form.exit_status);
       return 0;
     default:
@@ -482,7 +377,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*l
     return 1;
   }
   CreateControls(form);
-  LayOut(form, DpiOf(form.window));
+  LayOut(form, layout::DpiOf(form.window));
   ShowWindow(form.window, nShowCmd);
   RedrawWindow(form.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   LoadDecodedPictures(form);
