@@ -174,11 +174,24 @@ int MakeControls(Widgets& widgets) {
   return dpi;
 }
 
+gboolean SetIcons(gpointer window) {
+  quorvel::gtk::SetWindowIcons(GTK_WINDOW(window));
+  return G_SOURCE_REMOVE;
+}
+
+// The title bar's icons are not needed for the first paint, and decoding
+// every size of them is the slowest step of start-up: they follow it.
+gboolean OnFirstDraw(GtkWidget* window, cairo_t* /*cr*/, gpointer /*data*/) {
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(OnFirstDraw), nullptr);
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, SetIcons, g_object_ref(window), g_object_unref);
+  return FALSE;
+}
+
 void BuildWindow(App& app) {
   app.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(app.window), std::string(quorvel::form::kCaption).c_str());
   g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  quorvel::gtk::SetWindowIcons(GTK_WINDOW(app.window));
+  g_signal_connect(app.window, "draw", G_CALLBACK(OnFirstDraw), nullptr);
   Widgets widgets{};
   const int dpi = MakeControls(widgets);
   gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(quorvel::form::kClientWidth, dpi),

@@ -24,7 +24,6 @@ using form::Control;
 using form::ControlKind;
 using form::SystemColour;
 using quorvel::win32::LoadPicture;
-using quorvel::win32::NeedsDecoder;
 using quorvel::win32::PaintPicture;
 using quorvel::win32::PictureResource;
 using quorvel::win32::Widen;
@@ -44,7 +43,7 @@ struct Form {
   HFONT font = nullptr;
   std::array<HBITMAP, kControlCount> pictures{};
   std::array<int, kControlCount> picture_resources{};  // the drawings they come from
-  bool painted = false;                                // OLE's decoder waits for the first paint
+  bool painted = false;                                // the head waits for the first paint
   UINT layout_dpi = 0;
   int exit_status = 0;
 };
@@ -91,13 +90,16 @@ std::array<form::TextNeed, 2> TextNeeds(const Form& form, HFONT font, UINT dpi) 
   return needs;
 }
 
-// The pictures not yet loaded; those that need the slow decoder only once the
-// window has been painted.
+// The head is not needed for the first paint, and loading it (OLE's decoder,
+// or shrinking a larger drawing) is the slowest step of start-up.
+bool WaitsForFirstPaint(const Control& control) { return control.picture == form::Picture::kHead; }
+
+// The pictures not yet loaded; the head only once the window has been painted.
 void LoadPictures(Form& form) {
   for (std::size_t i = 0; i < kControlCount; ++i) {
     const int resource = form.picture_resources[i];
     if (form.pictures[i] != nullptr || resource == 0) continue;
-    if (NeedsDecoder(resource) && !form.painted) continue;
+    if (WaitsForFirstPaint(form::kControls[i]) && !form.painted) continue;
     const form::TwipRect& bounds = form::kControls[i].bounds;
     form.pictures[i] = LoadPicture(
         resource, {Pixels(bounds.width, form.layout_dpi), Pixels(bounds.height, form.layout_dpi)});
@@ -145,7 +147,7 @@ void LayOut(Form& form, UINT dpi, bool size_window = true) {
   form.font = font;
 }
 
-// Once the window has been painted: the pictures that need the slow decoder.
+// Once the window has been painted: the head.
 void LoadDecodedPictures(Form& form) {
   form.painted = true;
   LoadPictures(form);

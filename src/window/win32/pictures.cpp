@@ -107,12 +107,10 @@ int PictureResource(form::Picture picture, int dpi) {
   return 0;
 }
 
-bool NeedsDecoder(int resource) { return resource == IDR_HEAD_JPEG; }
-
 HBITMAP LoadPicture(int resource, SIZE area) {
   if (resource == 0) return nullptr;
   HBITMAP picture =
-      NeedsDecoder(resource)
+      resource == IDR_HEAD_JPEG
           ? DecodeJpegResource(resource)
           : static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
                                             IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));

@@ -11,10 +11,6 @@ namespace quorvel::win32 {
 // smallest drawing at least that large, so that it is only ever shrunk.
 int PictureResource(form::Picture picture, int dpi);
 
-// A picture that needs OLE's decoder, which is slow to start: such pictures
-// are loaded after the window's first paint.
-bool NeedsDecoder(int resource);
-
 // The picture for an area of the given size, shrunk to it where it is drawn
 // larger. The caller owns the bitmap; nullptr where it cannot be had.
 HBITMAP LoadPicture(int resource, SIZE area);
