@@ -201,6 +201,7 @@ class FaultTest(GameTest):
                       if node.role == "alert"]
             self.assertEqual(len(alerts), 1, "one alert")
             self.assertIn("modal", alerts[0].states)
+            self.assertEqual(alerts[0].name, f"Quorvel - Error {number}")
             text = alerts[0].texts()
             self.assertIn(f"Error {number}: {os.strerror(number)}", text)
         self.assertIn("The ban list could not be cleared.", text)

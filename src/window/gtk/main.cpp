@@ -127,6 +127,8 @@ void ShowBox(GtkWidget* parent, const std::string& title, std::string_view headl
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", details.c_str());
   WrapAnywhere(dialog);
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  // A screen reader announces the alert by its name, GTK's bare "Error" else.
+  atk_object_set_name(gtk_widget_get_accessible(dialog), title.c_str());
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }
