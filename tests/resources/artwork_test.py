@@ -8,6 +8,8 @@ import sys
 import tempfile
 import unittest
 
+from xml.etree import ElementTree
+
 from PIL import Image
 
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
@@ -102,6 +104,14 @@ class ArtworkTest(unittest.TestCase):
                     self.assertEqual(picture.convert("RGB").getpixel((0, 0)), (255, 255, 255))
         self.assertEqual(Image.open(RESOURCES / "head/head-120.bmp").size, (68, 78))
         self.assertEqual(Image.open(RESOURCES / "head/head-192.png").size, (108, 124))
+
+    def test_the_gtk_program_bundles_every_png_the_generator_draws(self):
+        bundle = ElementTree.parse(RESOURCES / "quorvel.gresource.xml")
+        bundled = {file.text for file in bundle.iter("file")}
+        drawn = {name for name in make_artwork.ARTWORK if name.endswith(".png")}
+        self.assertLessEqual(drawn, bundled)
+        self.assertFalse({name for name in bundled if not name.endswith(".png")},
+                         "GTK bundles PNGs only")
 
     def test_backdrop_for_gtk_is_the_same_white_picture(self):
         picture = Image.open(RESOURCES / "backdrop.png")

@@ -1,15 +1,42 @@
 #include "window/gtk/pictures.h"
 
 #include <algorithm>
-#include <array>
+#include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quorvel::gtk {
 namespace {
 
-// The DPIs the generator draws the head picture at: 1x to 4x.
-constexpr std::array kHeadDpis = {96, 120, 144, 168, 192, 240, 288, 384};
+constexpr std::string_view kHeadFolder = "/quorvel/head/";
+
+// The DPI of a bundled drawing of the head, from its name "head-DPI.png"; 0 if none.
+int DpiOfHead(std::string_view name) {
+  constexpr std::string_view kPrefix = "head-";
+  if (!name.starts_with(kPrefix)) return 0;
+  name.remove_prefix(kPrefix.size());
+  int dpi = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), dpi);
+  return error == std::errc() && std::string_view(end) == ".png" ? dpi : 0;
+}
+
+// The DPIs the head is bundled at, smallest first: whatever the generator drew.
+const std::vector<int>& HeadDpis() {
+  static const std::vector<int> dpis = [] {
+    std::vector<int> found;
+    char** names = g_resources_enumerate_children(std::string(kHeadFolder).c_str(),
+                                                  G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+    for (char** name = names; name != nullptr && *name != nullptr; ++name) {
+      if (const int dpi = DpiOfHead(*name); dpi > 0) found.push_back(dpi);
+    }
+    g_strfreev(names);
+    std::sort(found.begin(), found.end());
+    return found;
+  }();
+  return dpis;
+}
 
 struct PictureArea {
   form::Picture picture;
@@ -21,14 +48,17 @@ struct PictureArea {
 // The head drawn at the nearest DPI at or above the screen's, so it is only
 // ever scaled down; the backdrop is one colour at any size.
 int DrawnDpi(form::Picture picture, int device_dpi) {
-  if (picture != form::Picture::kHead) return form::kReferenceDpi;
-  const auto* found = std::find_if(kHeadDpis.begin(), kHeadDpis.end(),
-                                   [device_dpi](int dpi) { return dpi >= device_dpi; });
-  return found == kHeadDpis.end() ? kHeadDpis.back() : *found;
+  const std::vector<int>& drawn = HeadDpis();
+  if (picture != form::Picture::kHead || drawn.empty()) return form::kReferenceDpi;
+  const auto found =
+      std::find_if(drawn.begin(), drawn.end(), [device_dpi](int dpi) { return dpi >= device_dpi; });
+  return found == drawn.end() ? drawn.back() : *found;
 }
 
 std::string ResourcePath(form::Picture picture, int dpi) {
-  if (picture == form::Picture::kHead) return "/quorvel/head/head-" + std::to_string(dpi) + ".png";
+  if (picture == form::Picture::kHead) {
+    return std::string(kHeadFolder) + "head-" + std::to_string(dpi) + ".png";
+  }
   return "/quorvel/backdrop.png";
 }
 
