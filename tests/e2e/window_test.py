@@ -20,6 +20,22 @@ BACKDROP_POINTS = [(45, 45), (1725, 900), (3075, 600), (2850, 300)]
 HEAD_MIDDLE = (2325, 375)  # in the head picture, between the stud and the eyes
 
 
+def is_yellow(colour):
+    red, green, blue = colour
+    return red > 200 and green > 150 and blue < 90
+
+
+def shows_the_head(program):
+    """Whether the head is drawn: it comes after the first paint."""
+    return is_yellow(x11.Picture(program.window).pixel(*program.layout.point(*HEAD_MIDDLE)))
+
+
+def carries_icons(program, sizes):
+    """Whether the title bar has an icon of each size: they come after the first paint."""
+    shown = x11.icon_sizes(program.window)
+    return all((str(size), str(size)) in shown for size in sizes)
+
+
 def laid_out(window, display_dpi):
     """Whether the window's size is that of a layout at this DPI or above."""
     try:
@@ -102,9 +118,8 @@ class WindowTest(GameTest):
                 self.assertTrue(wait_until(lambda: laid_out(program.window, new_dpi)))
                 layout = Layout.of_window(program.window, new_dpi)
                 self.assert_button_covers(program.window, *layout.button)
-                red, green, blue = x11.settled_picture(program.window).pixel(
-                    *layout.point(*HEAD_MIDDLE))
-                self.assertTrue(red > 200 and green > 150 and blue < 90, (red, green, blue))
+                colour = x11.settled_picture(program.window).pixel(*layout.point(*HEAD_MIDDLE))
+                self.assertTrue(is_yellow(colour), colour)
         self.assertEqual(layout.client, first.client, "back where it started")
 
     def test_tab_goes_from_the_button_to_the_hint_and_back(self):
@@ -206,14 +221,11 @@ class WindowTest(GameTest):
 
     def test_shows_the_head_over_the_backdrop_and_carries_an_icon(self):
         program = self.start()
-        time.sleep(0.3)
-        red, green, blue = x11.Picture(program.window).pixel(*program.layout.point(*HEAD_MIDDLE))
-        self.assertTrue(red > 200 and green > 150 and blue < 90, f"not yellow: {red, green, blue}")
+        self.assertTrue(wait_until(lambda: shows_the_head(program)), "the head is yellow")
         # Quorvel.exe has its one 32 x 32 icon; the GTK window every size drawn.
         sizes = [32] if front_ends.WINE else [16, 24, 32, 48, 64, 128, 256]
-        shown = x11.icon_sizes(program.window)
-        for size in sizes:
-            self.assertIn((str(size), str(size)), shown)
+        self.assertTrue(wait_until(lambda: carries_icons(program, sizes)),
+                        x11.icon_sizes(program.window))
         folder = os.environ.get("QUORVEL_SCREENSHOTS")
         if folder:
             os.makedirs(folder, exist_ok=True)
@@ -226,13 +238,11 @@ class WindowTest(GameTest):
         no_modules.write_text("")
         env = dict(front_ends.environment(), GDK_PIXBUF_MODULE_FILE=str(no_modules))
         program = self.start(env=env)
-        time.sleep(0.3)
+        self.assertTrue(wait_until(lambda: shows_the_head(program)), "the head is yellow")
         picture = x11.Picture(program.window)
-        red, green, blue = picture.pixel(*program.layout.point(*HEAD_MIDDLE))
-        self.assertTrue(red > 200 and green > 150 and blue < 90, f"not yellow: {red, green, blue}")
         for point in BACKDROP_POINTS:
             self.assertEqual(picture.pixel(*program.layout.point(*point)), WHITE, point)
-        self.assertIn(("32", "32"), x11.icon_sizes(program.window))
+        self.assertTrue(wait_until(lambda: carries_icons(program, [32])))
 
     def test_resizing_moves_nothing(self):
         self.make_server_folder()
