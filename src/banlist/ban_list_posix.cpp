@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "ban_list.h"
+#include "write_all.h"
 
 namespace quorvel {
 namespace {
@@ -75,17 +76,6 @@ std::string FullPath(const std::string& relative) {
   throw BanListError(problem, code, std::system_category().message(code), FullPath(path));
 }
 
-// Returns 0 or the errno of the failed write.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 // Without a reader, opening a FIFO would wait for one and freeze the window;
 // without blocking it fails at once (ENXIO). What opens is then written in
 // blocking mode, as any file or device always was.
@@ -126,7 +116,8 @@ void ClearBanList() {
     const int code = errno;
     Fail(ProblemOfOpenError(code), code, path);
   }
-  const int write_error = WriteAll(fd, kBanListContent);
+  const int write_error = WriteAll(
+      [fd](const char* data, std::size_t size) { return write(fd, data, size); }, kBanListContent);
   // Linux releases the descriptor even when close reports an error, so it is
   // never retried; a late write error shows up here.
   const int close_error = close(fd) == 0 ? 0 : errno;

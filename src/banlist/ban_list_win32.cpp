@@ -93,6 +93,8 @@ DWORD WriteContent(HANDLE file) {
   if (WriteFile(file, kBanListContent.data(), size, &written, nullptr) == FALSE) {
     return GetLastError();
   }
+  // A disk file takes the whole write or fails; a device that took less has
+  // run out of room, which is what the user can act on.
   return written == size ? ERROR_SUCCESS : ERROR_HANDLE_DISK_FULL;
 }
 

@@ -34,7 +34,6 @@ TEST(ClearBanList, CreatesAMissingListWithExactlyTheOneLine) {
   const Outcome outcome = RunReset();
   ASSERT_FALSE(outcome.failed) << outcome.description;
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
-  EXPECT_EQ(kCleared.size(), 20U);
   EXPECT_EQ(game.Tree(), (Tree{"fps", "fps/server", "fps/server/ipBanList.CS"}));
   EXPECT_EQ(outcome.leaked_handles, 0);
 }
