@@ -15,6 +15,7 @@ import front_ends
 from harness import CAPTION, GameTest, start_display, stop_display, wait_until
 
 SOCKET = "quorvel-test"
+APP_ID = "com.mendravik.Quorvel"
 RUNNING = 3.0  # seconds the program must run untroubled
 # WAYLAND_DEBUG's protocol trace: "[time]  -> object@id.request(...)" or "[time] object@id.event(...)".
 TRACE = re.compile(r"^\[\s*\d+\.\d+\]\s")
@@ -68,6 +69,9 @@ class WaylandTest(GameTest):
         title = CAPTION.strip("^$")
         self.assertTrue(any("xdg_toplevel@" in line and f'set_title("{title}")' in line
                             for line in trace), "no toplevel with the window's caption")
+        # Docks tie the window to its desktop entry by this id.
+        self.assertTrue(any("xdg_toplevel@" in line and f'set_app_id("{APP_ID}")' in line
+                            for line in trace), "the toplevel does not carry the application id")
         configured = next((i for i, line in enumerate(trace)
                            if "-> xdg_surface@" in line and ".ack_configure(" in line), None)
         self.assertIsNotNone(configured, "the compositor never configured the window")
