@@ -1,19 +1,35 @@
 // Tells a window that its monitor's DPI changed, with the rectangle Windows
 // would suggest, as Windows does when a window moves to a monitor of another
-// DPI; Wine never does. The rectangle is written into the window's process,
-// since this message's pointer is not carried across processes.
+// DPI; Wine never does. The rectangle is the window's scaled by the change,
+// moved by DX, DY if given. The rectangle is written into the window's
+// process, since this message's pointer is not carried across processes.
+// Prints the rectangle suggested and the one the window has afterwards.
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 
+namespace {
+
+int Number(const wchar_t* text) { return static_cast<int>(std::wcstol(text, nullptr, 10)); }
+
+void Print(const char* what, const RECT& rect) {
+  std::printf("%s %ld %ld %ld %ld\n", what, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {  // NOLINT(readability-identifier-naming): fixed name
-  if (argc != 4) return 2;
+  if (argc != 4 && argc != 6) return 2;
   HWND window = FindWindowW(nullptr, argv[1]);
-  const auto old_dpi = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
-  const auto new_dpi = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+  const int old_dpi = Number(argv[2]);
+  const int new_dpi = Number(argv[3]);
+  const int dx = argc == 6 ? Number(argv[4]) : 0;
+  const int dy = argc == 6 ? Number(argv[5]) : 0;
   if (window == nullptr || old_dpi <= 0 || new_dpi <= 0) return 1;
   RECT suggested{};
   GetWindowRect(window, &suggested);
+  OffsetRect(&suggested, dx, dy);
   suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, new_dpi, old_dpi);
   suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, new_dpi, old_dpi);
   DWORD id = 0;
@@ -26,6 +42,10 @@ int wmain(int argc, wchar_t** argv) {  // NOLINT(readability-identifier-naming):
       WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr) != 0) {
     const auto dpi = static_cast<WORD>(new_dpi);
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+    RECT result{};
+    GetWindowRect(window, &result);
+    Print("suggested", suggested);
+    Print("result", result);
     status = 0;
   }
   if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);

@@ -4,7 +4,9 @@ condition starts the real program and reads a capture of its client area."""
 import dataclasses
 import os
 import pathlib
+import re
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -39,6 +41,9 @@ class Condition:
     display_dpi: int = REFERENCE_DPI
     scale: int = 1  # device pixels per program pixel
     layout_dpi: int | None = None  # where the layout is known in advance
+    # The colours of the hint's field and text that the user's scheme or theme
+    # sets, where they are not the defaults.
+    field_colours: Callable[[], tuple] | None = None
 
 
 def gtk(**variables):
@@ -56,6 +61,42 @@ def gtk_settings(settings, **variables):
         return gtk(XDG_CONFIG_HOME=str(config), **variables)(folder)
 
     return prepare
+
+
+def _css_colour(value):
+    named = {"white": (255, 255, 255), "black": (0, 0, 0)}
+    if value in named:
+        return named[value]
+    digits = value.lstrip("#")
+    if len(digits) == 3:
+        digits = "".join(digit * 2 for digit in digits)
+    return tuple(int(digits[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def gtk_theme_colours(theme, variant=""):
+    """The field and text colours (theme_base_color, theme_text_color) of a
+    theme GTK carries, read from the style sheet in its library."""
+    library = re.search(r"=> (\S*libgtk-3\.so\.0) ",
+                        subprocess.run(["ldd", os.environ["QUORVEL_PROGRAM"]], check=True,
+                                       capture_output=True, text=True).stdout)[1]
+
+    def sheet(path):
+        text = subprocess.run(["gresource", "extract", library, path], check=True,
+                              capture_output=True, text=True).stdout
+        for imported in re.findall(r'@import url\("resource://([^"]+)"\)', text):
+            text += sheet(imported)
+        return text
+
+    text = sheet(f"/org/gtk/libgtk/theme/{theme}/gtk{variant}.css")
+    colours = dict(re.findall(r"@define-color (\w+) ([^;]+);", text))
+    return tuple(_css_colour(colours[name]) for name in ("theme_base_color", "theme_text_color"))
+
+
+def wine_scheme_colours(registry):
+    """The field and the hint's text colours of a Windows scheme: the window
+    colour, and the button-text colour the hint keeps on it."""
+    colours = registry[r"Control Panel\Colors"]
+    return tuple(tuple(map(int, colours[name].split())) for name in ("Window", "ButtonText"))
 
 
 def wine_at_dpi(dpi, registry=None):
@@ -109,14 +150,21 @@ CONDITIONS = {
         Condition("gdk_scale_2_font_size_7",
                   gtk_settings("gtk-font-name = Sans 7", GDK_SCALE="2"), scale=2, layout_dpi=96),
         Condition("gdk_dpi_scale_1_5", gtk(GDK_DPI_SCALE="1.5"), display_dpi=144),
-        Condition("adwaita_dark", gtk(GTK_THEME="Adwaita:dark")),
-        Condition("high_contrast", gtk(GTK_THEME="HighContrast")),
-        Condition("high_contrast_inverse", gtk(GTK_THEME="HighContrastInverse")),
+        Condition("adwaita_dark", gtk(GTK_THEME="Adwaita:dark"),
+                  field_colours=lambda: gtk_theme_colours("Adwaita", "-dark")),
+        Condition("high_contrast", gtk(GTK_THEME="HighContrast"),
+                  field_colours=lambda: gtk_theme_colours("HighContrast")),
+        Condition("high_contrast_inverse", gtk(GTK_THEME="HighContrastInverse"),
+                  field_colours=lambda: gtk_theme_colours("HighContrastInverse")),
     ],
     "wine": [
-        *(Condition(f"dpi_{dpi}", wine_at_dpi(dpi), display_dpi=dpi)
-          for dpi in (96, 120, 144, 192)),
-        Condition("high_contrast", wine_at_dpi(REFERENCE_DPI, WINDOWS_HIGH_CONTRAST)),
+        # Wine's 8-point Tahoma at the window's DPI needs one step more than
+        # the display gives.
+        Condition("dpi_96", wine_at_dpi(96), layout_dpi=108),
+        *(Condition(f"dpi_{dpi}", wine_at_dpi(dpi), display_dpi=dpi) for dpi in (120, 144)),
+        Condition("dpi_192", wine_at_dpi(192), display_dpi=192, layout_dpi=204),
+        Condition("high_contrast", wine_at_dpi(REFERENCE_DPI, WINDOWS_HIGH_CONTRAST),
+                  field_colours=lambda: wine_scheme_colours(WINDOWS_HIGH_CONTRAST)),
         Condition("font_size_7", wine_at_dpi(REFERENCE_DPI, WINDOWS_SMALL_FONT), layout_dpi=96),
     ],
 }
@@ -209,12 +257,19 @@ class DisplayTest(GameTest):
         return Region(picture, left, top, min(left + width, client_width),
                       min(top + height, client_height))
 
-    def assert_hint_whole(self, picture, layout):
+    def assert_hint_whole(self, picture, layout, field_colours=None):
         """Returns the hint's inked points."""
         field = self.hint_region(picture, layout)
         background = field.background()
         ink = field.ink(background)
         self.assertTrue(ink, "the hint shows no text")
+        if field_colours:
+            field_colour, text_colour = field_colours
+            self.assertEqual(background, field_colour, "the field in the scheme's colour")
+            inkiest = max((picture.pixel(x, y) for x, y in ink),
+                          key=lambda colour: contrast(colour, background))
+            self.assertFalse(differs(inkiest, text_colour, threshold=INK),
+                             f"the text in the scheme's colour {text_colour}, not {inkiest}")
         left, top, right, bottom = bounds(ink)
         self.assertGreater(left, field.left, "the text starts at the field's edge")
         self.assertGreater(top, field.top, "the text's top is cut")
@@ -306,7 +361,8 @@ class DisplayTest(GameTest):
             self.assertEqual(layout.dpi, condition.layout_dpi, "laid out at another DPI")
         start = self.capture(program)
         self.save(start, condition)
-        text = self.assert_hint_whole(start, layout)
+        field_colours = condition.field_colours() if condition.field_colours else None
+        text = self.assert_hint_whole(start, layout, field_colours)
         self.assert_button_clear_of_head(start, layout)
         if condition.display_dpi * condition.scale >= 2 * REFERENCE_DPI:
             self.assert_head_sharp(start, layout)

@@ -116,12 +116,7 @@ def fifo_without_a_reader(test):
 
 def held_open_without_sharing(test):
     test.make_server_folder(ban_list(3))
-    holder = subprocess.Popen(front_ends.wine(os.environ["QUORVEL_HOLD_UNSHARED"],
-                                              str(LIST).replace("/", "\\")),
-                              cwd=test.game, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    test.addCleanup(holder.wait, 20)
-    test.addCleanup(holder.stdin.close)
-    test.assertEqual(holder.stdout.readline().strip(), b"held")
+    test.hold_list()
 
 
 # What the box tells the user to do, by cause.

@@ -8,6 +8,9 @@ import subprocess
 NAME = os.environ.get("QUORVEL_FRONT_END", "gtk")
 WINE = NAME == "wine"
 UNPRIVILEGED_ID = 65534  # nobody, nogroup
+# The fonts the GTK tests measure with, so that fonts added to the machine
+# change nothing.
+FONTS = pathlib.Path(__file__).with_name("fonts.conf")
 
 
 def command(wine_prefix=None):
@@ -62,6 +65,8 @@ def environment(accessibility_bus=None):
     else:
         env["NO_AT_BRIDGE"] = "1"  # no accessibility bus on a bare Xvfb
     env["GDK_BACKEND"] = "x11"
+    if not WINE:
+        env["FONTCONFIG_FILE"] = str(FONTS)
     return env
 
 

@@ -151,6 +151,17 @@ class GameTest(unittest.TestCase):
         if old_list is not None:
             (self.game / LIST).write_bytes(old_list)
 
+    def hold_list(self, shared=False):
+        """Another Windows program holds the list open for reading until the test
+        ends: without sharing, or sharing reading and writing, as the game does."""
+        holder = subprocess.Popen(front_ends.wine(os.environ["QUORVEL_HOLD_LIST"],
+                                                  str(LIST).replace("/", "\\"),
+                                                  *(["shared"] if shared else [])),
+                                  cwd=self.game, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.addCleanup(holder.wait, 20)
+        self.addCleanup(holder.stdin.close)
+        self.assertEqual(holder.stdout.readline().strip(), b"held")
+
     def list_bytes(self):
         try:
             return (self.game / LIST).read_bytes()

@@ -103,6 +103,15 @@ class WindowTest(GameTest):
         program = self.start(wine_prefix=prefix, display_dpi=144)
         self.assert_button_covers(program.window, *program.layout.button)
 
+    def change_dpi(self, old_dpi, new_dpi, move=(0, 0)):
+        """Sends the message Windows sends when the window reaches a monitor of
+        another DPI; returns the rectangles suggested and taken, in screen pixels."""
+        done = subprocess.run(front_ends.wine(os.environ["QUORVEL_CHANGE_DPI"], CAPTION.strip("^$"),
+                                              str(old_dpi), str(new_dpi), *map(str, move)),
+                              check=True, capture_output=True, text=True)
+        rects = dict(line.split(" ", 1) for line in done.stdout.splitlines())
+        return tuple(tuple(map(int, rects[name].split())) for name in ("suggested", "result"))
+
     @unittest.skipUnless(front_ends.WINE, "a change of DPI is a Windows message")
     def test_a_change_of_dpi_lays_the_window_out_again(self):
         """Wine never moves a window to a monitor of another DPI, so the test
@@ -110,10 +119,10 @@ class WindowTest(GameTest):
         self.make_server_folder()
         program = self.start()
         first = program.layout
-        for old_dpi, new_dpi in [(96, 192), (192, 96)]:
+        for old_dpi, new_dpi, move in [(96, 192, (40, 30)), (192, 96, (0, 0))]:
             with self.subTest(dpi=new_dpi):
-                subprocess.run(front_ends.wine(os.environ["QUORVEL_CHANGE_DPI"], CAPTION.strip("^$"),
-                                               str(old_dpi), str(new_dpi)), check=True)
+                suggested, result = self.change_dpi(old_dpi, new_dpi, move)
+                self.assertEqual(result[:2], suggested[:2], "placed where the system suggests")
                 # Sized twice: as the system suggests, then to its layout.
                 self.assertTrue(wait_until(lambda: laid_out(program.window, new_dpi)))
                 layout = Layout.of_window(program.window, new_dpi)
@@ -121,6 +130,16 @@ class WindowTest(GameTest):
                 colour = x11.settled_picture(program.window).pixel(*layout.point(*HEAD_MIDDLE))
                 self.assertTrue(is_yellow(colour), colour)
         self.assertEqual(layout.client, first.client, "back where it started")
+
+    @unittest.skipUnless(front_ends.WINE, "a change of DPI is a Windows message")
+    def test_a_window_the_user_sized_keeps_the_size_the_system_suggests_at_a_new_dpi(self):
+        self.make_server_folder()
+        program = self.start()
+        x11.resize(program.window, 300, 150)
+        self.assertTrue(wait_until(lambda: x11.size(program.window) == (300, 150)))
+        suggested, result = self.change_dpi(96, 192, (25, 15))
+        # Neither left as it was nor snapped back to the layout's size.
+        self.assertEqual(result, suggested, "the rectangle the system suggests, kept")
 
     def test_tab_goes_from_the_button_to_the_hint_and_back(self):
         old = ban_list(3)
@@ -130,6 +149,51 @@ class WindowTest(GameTest):
         self.assert_not_cleared(old)
         x11.press(program.window, "Tab", "space")
         self.assert_cleared()
+
+    @unittest.skipUnless(front_ends.WINE, "sharing modes are Windows'")
+    def test_clears_a_list_another_program_holds_sharing_reading_and_writing(self):
+        """The game, or an editor, may have the list open while Quorvel runs."""
+        self.make_server_folder(ban_list(3))
+        self.hold_list(shared=True)
+        program = self.start()
+        x11.press(program.window, "Return")
+        self.assert_cleared()
+        self.assertIsNone(program.process.poll(), "the window stays after a success")
+
+    @unittest.skipUnless(front_ends.WINE, "a Windows program gives its focus back itself")
+    def test_switching_to_another_window_and_back_keeps_the_focus_on_the_hint(self):
+        old = ban_list(3)
+        self.make_server_folder(old)
+        program = self.start()
+        x11.press(program.window, "Tab")
+        # Another program's window, switched to and away from as a user does.
+        other = subprocess.Popen(front_ends.wine("notepad"), stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(other.wait, 20)
+        self.addCleanup(other.kill)
+        for window in [x11.wait_for_window("Notepad$"), program.window]:
+            x11.take_focus(window)
+            time.sleep(0.3)
+        x11.press(program.window, "space")
+        self.assert_not_cleared(old)
+        x11.press(program.window, "Tab", "space")
+        self.assert_cleared()
+
+    @unittest.skipUnless(front_ends.WINE, "a shortcut's show state is given to a Windows program")
+    def test_started_minimized_it_opens_minimized(self):
+        """As a shortcut set to "Minimized" starts it. Without a window manager
+        Wine leaves the window on the screen, so Windows' own state is read."""
+        self.make_server_folder()
+        program = os.environ["QUORVEL_PROGRAM"]
+        starter = subprocess.Popen(front_ends.wine("start", "/min", "/wait", "/unix", program),
+                                   cwd=self.game, stdin=subprocess.DEVNULL)
+        self.addCleanup(starter.wait, 20)
+        window = x11.wait_for_window(CAPTION)
+        self.addCleanup(x11.send_wm_delete, window)
+        shown = subprocess.run(front_ends.wine(os.environ["QUORVEL_WINDOW_STATE"],
+                                               CAPTION.strip("^$")),
+                               check=True, capture_output=True, text=True).stdout
+        self.assertEqual(shown.split(), ["minimized", "1"])
 
     def test_enter_in_the_hint_presses_the_button(self):
         self.make_server_folder(ban_list(3))

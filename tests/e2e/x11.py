@@ -117,6 +117,16 @@ def move_pointer(x, y):
 
 def send_wm_delete(window):
     """Closes the window as a window manager would, by WM_DELETE_WINDOW."""
+    _send_wm_protocol(window, b"WM_DELETE_WINDOW")
+
+
+def take_focus(window):
+    """Gives the window the focus as a window manager does when the user
+    switches to it, by WM_TAKE_FOCUS."""
+    _send_wm_protocol(window, b"WM_TAKE_FOCUS")
+
+
+def _send_wm_protocol(window, protocol):
 
     class ClientMessage(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -143,7 +153,7 @@ def send_wm_delete(window):
     event.xclient.window = window
     event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
     event.xclient.format = 32
-    event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[0] = xlib.XInternAtom(display, protocol, 0)
     xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event))
     xlib.XCloseDisplay(display)
 

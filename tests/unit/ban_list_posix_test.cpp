@@ -1,7 +1,11 @@
 // Failures only a POSIX system makes: file modes, devices and links.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -57,6 +61,52 @@ TEST(ClearBanListPosix, CreatesTheListWithTheModeTheUmaskLeaves) {
     ASSERT_EQ(stat(kList.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777U, row.mode);
   }
+}
+
+// Fills a pipe through a FIFO until a write would wait; returns how many bytes it holds.
+std::size_t FillFifo(const std::string& path) {
+  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  if (writer < 0) return 0;
+  std::size_t held = 0;
+  for (const std::size_t size : {std::size_t{4096}, std::size_t{1}}) {
+    const std::string chunk(size, '#');
+    for (ssize_t written = 0; (written = write(writer, chunk.data(), size)) > 0;) {
+      held += static_cast<std::size_t>(written);
+    }
+  }
+  close(writer);
+  return held;
+}
+
+// A reader that takes a moment to drain what already waits in the FIFO (the
+// game reading its list, say): the line is written once there is room, as to
+// any file, not refused at once.
+TEST(ClearBanListPosix, WritesToAFullFifoOnceItsSlowReaderMakesRoom) {
+  GameFolder game;
+  game.MakeFolders("fps/server");
+  ASSERT_EQ(mkfifo(kList.c_str(), 0600), 0);
+  const int reader = open(kList.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::size_t waiting = FillFifo(kList);
+  ASSERT_GT(waiting, 0U);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {  // the reader: late, then reads to the end
+    usleep(300'000);
+    fcntl(reader, F_SETFL, 0);
+    std::string got;
+    std::array<char, 65536> buffer{};
+    for (ssize_t read_bytes = 0; (read_bytes = read(reader, buffer.data(), buffer.size())) > 0;) {
+      got.append(buffer.data(), static_cast<std::size_t>(read_bytes));
+    }
+    _exit(got.size() == waiting + kCleared.size() && got.ends_with(kCleared) ? 0 : 1);
+  }
+  close(reader);
+  const Outcome outcome = RunReset();
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader got the line";
 }
 
 // Each error the open can make, and the cause whose advice fits it: a full or

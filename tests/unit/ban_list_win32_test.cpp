@@ -51,7 +51,8 @@ TEST(ClearBanListWin32, WaitsForAHolderThatLetsGoAfter200Milliseconds) {
 }
 
 // Windows refuses to replace a hidden or system file with CREATE_ALWAYS and
-// FILE_ATTRIBUTE_NORMAL; Wine does not, but it does reset the attributes.
+// FILE_ATTRIBUTE_NORMAL. Wine neither refuses it nor resets its attributes,
+// so these rows pass either way there; e2e.wine.trace shows the disposition.
 struct AttributeRow {
   const char* name;
   DWORD attributes;

@@ -1,0 +1,112 @@
+"""What Quorvel.exe asks of the system, read from Wine's own trace of it.
+
+Wine opens a path past MAX_PATH without the long-path prefix, lets CREATE_ALWAYS
+replace a hidden or system list, and finds a DLL planted beside the program
+whether or not the search is restricted: what Windows refuses or does there,
+Wine lets pass. Its debug channels still show what the program asked for, so
+the trace stands in for the platform here."""
+
+import os
+import re
+import tempfile
+import unittest
+
+import front_ends
+import x11
+from harness import (CLEARED, LIST, GameTest, Running, ban_list, start_display, stop_display,
+                     wait_until)
+
+MAX_PATH = 260
+OPEN_ALWAYS = 4
+# kernelbase's line for each CreateFileW: name (a long one cut short, followed
+# by "..."), access, sharing, disposition.
+CREATE_FILE = re.compile(r'trace:file:CreateFileW L"(?P<name>(?:[^"\\]|\\.)*)"(?:\.\.\.)? .* '
+                         r'creation (?P<creation>\d+) ')
+LONG_PATH = "\\\\?\\"
+# The loader's line for a DLL looked for by name, with the folders it searches.
+LOOKUP = re.compile(r'trace:module:load_dll looking for L"(?P<dll>[^"]+)" in L"(?P<path>[^"]*)"')
+SYSTEM_FOLDER = r"C:\windows\system32"
+
+
+def setUpModule():
+    start_display()
+
+
+def tearDownModule():
+    stop_display()
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def unescape(traced):
+    """A name as Wine's trace writes it, with its backslashes doubled."""
+    return traced.replace("\\\\", "\\")
+
+
+def program_lines(lines):
+    """The lines of Quorvel.exe's own process: the trace holds those of
+    Wine's helper processes too, each line led by its process id."""
+    starts = [line.split(":", 1)[0] for line in lines
+              if "map_image_into_view mapping PE file" in line and "Quorvel.exe" in line]
+    if not starts:
+        raise AssertionError("the trace shows no Quorvel.exe:\n" + "\n".join(lines[-20:]))
+    return [line for line in lines if line.split(":", 1)[0] == starts[0]]
+
+
+class WineTraceTest(GameTest):
+    def trace_one_click(self, game):
+        """Starts the program in the game folder with the file and loader
+        channels on, presses its button and returns its trace lines."""
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-trace-")
+        self.addCleanup(folder.cleanup)
+        log = os.path.join(folder.name, "trace")
+        env = dict(front_ends.environment(), QUORVEL_WINEDEBUG="+pid,+file,+module")
+        with open(log, "w") as trace:
+            program = Running(game, front_ends.command(), env=env, stderr=trace)
+            self.addCleanup(program.stop)
+            x11.press(program.window, "Return")
+            self.assertTrue(wait_until(lambda: (game / LIST).read_bytes() == CLEARED))
+            x11.send_wm_delete(program.window)
+            self.assertEqual(program.exit_status(), 0)
+        with open(log, errors="replace") as trace:
+            return program_lines(trace.read().splitlines())
+
+    def test_the_list_in_a_deep_folder_is_opened_by_its_long_name_and_kept(self):
+        # The list's path passes MAX_PATH; the folder itself stays short enough
+        # to start a program in.
+        deep = self.game
+        while len(windows_path(deep / LIST)) < MAX_PATH + 4:
+            deep /= "BlockLand0002"
+        (deep / LIST.parent).mkdir(parents=True)
+        (deep / LIST).write_bytes(ban_list(3))
+        lines = self.trace_one_click(deep)
+        # Wine's trace cuts a long name short: every file opened in the game
+        # folder, with or without the prefix.
+        opens = [match for match in map(CREATE_FILE.search, lines) if match and
+                 unescape(match["name"]).removeprefix(LONG_PATH).startswith(windows_path(self.game))]
+        shown = "\n".join(match.group(0) for match in opens)
+        self.assertEqual(len(opens), 1, f"one open in the game folder:\n{shown}")
+        name = unescape(opens[0]["name"])
+        self.assertTrue(name.startswith(LONG_PATH), f"the long-path form:\n{shown}")
+        self.assertTrue((LONG_PATH + windows_path(deep / LIST)).startswith(name), shown)
+        # An existing list is opened and cut, not replaced, so it keeps its
+        # attributes and the letter case of its name.
+        self.assertEqual(int(opens[0]["creation"]), OPEN_ALWAYS, shown)
+
+    def test_a_dll_looked_for_after_start_up_is_looked_for_in_the_system_folder_only(self):
+        self.make_server_folder(ban_list(3))
+        lookups = [match for match in map(LOOKUP.search, self.trace_one_click(self.game))
+                   if match]
+        shown = "\n".join(match.group(0) for match in lookups)
+        # Wine's own start-up looks for DLLs before the program runs; the last
+        # lookup comes after it has restricted the search (the display driver,
+        # looked for again when the window is made).
+        self.assertTrue(lookups, "no DLL was looked for by name")
+        last = lookups[-1]
+        self.assertEqual(unescape(last["path"]).rstrip("\\"), SYSTEM_FOLDER, shown)
+
+
+if __name__ == "__main__":
+    unittest.main()
