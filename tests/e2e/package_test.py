@@ -113,22 +113,27 @@ def user_umask():
     return mask
 
 
+# The build tree as the user left it, before this module makes any package.
+TREE_BEFORE = modes_of(BUILD) if KIND else {}
+
+
 class BuildTreeCase:
-    """Making a package leaves the user's build tree as it was: no folder of
+    """Making the packages leaves the user's build tree as it was: no folder of
     packages made or changed there, no mode of the strict umask left behind."""
 
     PATTERN = None
 
     def test_leaves_the_build_tree_as_it_was(self):
-        before = modes_of(BUILD)
-        package = build_packages(self.PATTERN)
-        self.addCleanup(shutil.rmtree, package.parent)
+        make_package(self.PATTERN)
         after = modes_of(BUILD)
-        if MANIFEST not in before and MANIFEST in after:
+        if MANIFEST not in TREE_BEFORE and MANIFEST in after:
             # Another test's install may have written it meanwhile, as the user would.
             self.assertEqual(stat.S_IMODE(after.pop(MANIFEST)), 0o666 & ~user_umask())
-        self.assertEqual({path: oct(mode) for path, mode in after.items()},
-                         {path: oct(mode) for path, mode in before.items()})
+        changed = {path: (TREE_BEFORE.get(path) and oct(TREE_BEFORE[path]),
+                          after.get(path) and oct(after[path]))
+                   for path in TREE_BEFORE.keys() | after.keys()
+                   if TREE_BEFORE.get(path) != after.get(path)}
+        self.assertEqual(changed, {}, "(mode before, mode after)")
 
 
 def desktop_entry(path):
