@@ -35,8 +35,7 @@ std::optional<std::string> LastRemembered() {
     guint count = 0;
     time_t stamp = 0;
     if (!gtk_recent_info_is_local(info) ||
-        !gtk_recent_info_get_application_info(info, kRecentApplication, &command, &count,
-                                              &stamp) ||
+        !gtk_recent_info_get_application_info(info, kRecentApplication, &command, &count, &stamp) ||
         (found && stamp < latest)) {
       continue;
     }

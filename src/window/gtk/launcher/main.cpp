@@ -36,8 +36,7 @@ int Fail(int status, const std::string& line) {
 
 bool IsProgram(const std::string& path) {
   struct stat file {};
-  return stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
-         access(path.c_str(), X_OK) == 0;
+  return stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 // The launcher's real place, whatever link or copy it was reached by.
