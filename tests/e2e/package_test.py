@@ -75,9 +75,6 @@ def left_as_it_was(path):
 def build_packages(pattern):
     """Makes the package in a folder of its own, under a strict umask: what the
     package holds must not follow it, and the user's build tree keeps its own."""
-    # Whatever the build still has to do is done as the user builds.
-    subprocess.run(["cmake", "--build", BUILD, "--target", "preinstall"], check=True,
-                   capture_output=True)
     folder = tempfile.mkdtemp(prefix="quorvel-packages-")
     with left_as_it_was(BUILD / MANIFEST):
         subprocess.run(["cpack", "--config", BUILD / "CPackConfig.cmake", "-B", folder],
@@ -113,8 +110,17 @@ def user_umask():
     return mask
 
 
-# The build tree as the user left it, before this module makes any package.
-TREE_BEFORE = modes_of(BUILD) if KIND else {}
+def built_tree():
+    """The build tree's modes before any package is made. What the build still
+    has to do (cpack would do it under its umask) is done as the user builds."""
+    if not KIND:
+        return {}
+    subprocess.run(["cmake", "--build", BUILD, "--target", "preinstall"], check=True,
+                   capture_output=True)
+    return modes_of(BUILD)
+
+
+TREE_BEFORE = built_tree()
 
 
 class BuildTreeCase:
