@@ -425,16 +425,19 @@ class InstalledLauncherTest(GameTest):
         self.addCleanup(shutil.rmtree, lone)
         shutil.copy(self.launcher, lone)
         missing = self.game / "no"
-        cases = {  # command, PATH, status, what its one line names
-            "two folders": ([self.launcher, self.game, self.game], None, 2, "usage"),
-            "a missing folder": ([self.launcher, missing], None, 2, f"cannot enter {missing}"),
-            "a file for a folder": ([self.launcher, self.entry], None, 2, "Not a directory"),
+        no_display = {key: value for key, value in self.env.items() if key != "DISPLAY"}
+        cases = {  # command, environment, status, what its one line names
+            "two folders": ([self.launcher, self.game, self.game], self.env, 2, "usage"),
+            "a missing folder": ([self.launcher, missing], self.env, 2,
+                                 f"cannot enter {missing}"),
+            "a file for a folder": ([self.launcher, self.entry], self.env, 2, "Not a directory"),
+            "no display to ask on": ([self.launcher], no_display, 2, "no display"),
             "no quorvel beside it or on PATH": ([lone / "quorvel-open", self.game],
-                                                "/usr/bin:/bin", 127, "cannot find quorvel"),
+                                                self.environment("/usr/bin:/bin"), 127,
+                                                "cannot find quorvel"),
         }
-        for name, (command, path, status, named) in cases.items():
+        for name, (command, env, status, named) in cases.items():
             with self.subTest(name):
-                env = self.environment(path) if path else self.env
                 done = subprocess.run(command, env=env, capture_output=True, text=True,
                                       timeout=20)
                 self.assertEqual(done.returncode, status, done.stderr)

@@ -87,7 +87,8 @@ int EnterAndStart(const std::string& folder, const std::string& program, bool ch
 int AskAndStart(const std::string& program) {
   g_set_prgname(QUORVEL_APP_ID);  // the chooser belongs to the desktop entry
   if (!gtk_init_check(nullptr, nullptr)) {
-    return Fail(kCannotEnter, "no display to ask for the game folder on; " + std::string(kUsage));
+    return Fail(kCannotEnter,
+                "no display to ask for the game folder on: give it as quorvel-open FOLDER");
   }
   gdk_set_program_class(QUORVEL_APP_ID);
   const std::optional<std::string> folder = quorvel::launcher::AskForGameFolder();
