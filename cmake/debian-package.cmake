@@ -58,7 +58,7 @@ button, Clear Ban List: a click rewrites the server's ban list,
 fps/server/ipBanList.CS, so that it holds no bans. It writes nothing
 else and never reads the old list.
 
-Quorvel works in the folder it is started in: open the game's folder
-(BlockLand0002) with it in a file manager, or run quorvel-open with that
-folder. Stop the server first: a running server writes its list back when
-it shuts down.")
+Quorvel works in the folder it is started in: started from the menu, it
+asks for the game's folder (BlockLand0002) first; from a terminal, run
+quorvel-open with that folder. Stop the server first: a running server
+writes its list back when it shuts down.")

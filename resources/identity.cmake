@@ -1,6 +1,9 @@
 # Who the program says it is, once for the version record, the manifest, the
 # desktop entry and the metainfo.
 set(QUORVEL_INTERNAL_NAME "Quorvel")
+# The name every text uses, and so the name in the menu, the dock and Open With;
+# the product name is the version record's.
+set(QUORVEL_NAME "Quorvel")
 set(QUORVEL_PRODUCT_NAME "Zazodazevi")
 set(QUORVEL_COMPANY "Mendravik")
 set(QUORVEL_FILE_DESCRIPTION "BlockLand unbanner")

@@ -12,7 +12,7 @@ constexpr std::string_view kFolderMissingAdvice =
     "Put Quorvel in the BlockLand0002 folder and start it from there.";
 #else
 constexpr std::string_view kFolderMissingAdvice =
-    "Open the BlockLand0002 folder with Quorvel (Open With in the file manager), or run "
+    "Start Quorvel from the applications menu and choose the BlockLand0002 folder, or run "
     "quorvel-open with that folder.";
 #endif
 

@@ -123,8 +123,8 @@ def held_open_without_sharing(test):
 # Quorvel.exe is copied into the game folder; quorvel is installed and started there.
 FOLDER_MISSING = ("Put Quorvel in the BlockLand0002 folder and start it from there."
                   if front_ends.WINE else
-                  "Open the BlockLand0002 folder with Quorvel (Open With in the file manager), or "
-                  "run quorvel-open with that folder.")
+                  "Start Quorvel from the applications menu and choose the BlockLand0002 "
+                  "folder, or run quorvel-open with that folder.")
 NOT_WRITABLE = ("Make sure the ban list is not read-only or open in another program, and that "
                 "you may write to its folder.")
 WRITE_FAILED = "Make sure the drive has free space and is working, then start Quorvel again."

@@ -2,12 +2,16 @@
 the .zip of Quorvel.exe."""
 
 import configparser
+import contextlib
 import email.utils
 import functools
 import glob
 import os
 import pathlib
+import re
+import shutil
 import signal
+import stat
 import subprocess
 import tarfile
 import tempfile
@@ -27,6 +31,21 @@ APP_ID = "com.mendravik.Quorvel"
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 # lintian may name only this while the project has no public address.
 ALLOWED_LINTIAN = {"malformed-contact"}
+# Entries of the usual file managers, each listing folders as Quorvel once did.
+FILE_MANAGERS = ["nemo", "org.gnome.Nautilus", "org.kde.dolphin", "pcmanfm", "thunar"]
+CHOOSER = "^Quorvel - Choose the game folder"
+# Folders other tests write into the build tree while this one runs: their
+# logs, pictures, Wine prefix and an install.
+WRITTEN_BY_OTHER_TESTS = {"Testing", "screenshots", "wineprefix", "install-check"}
+MANIFEST = "install_manifest.txt"
+# A session bus that can start nothing, so no desktop portal answers the
+# chooser: it is GTK's own dialog, driven with keys.
+SESSION_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>session</type><listen>unix:tmpdir={folder}</listen>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+"""
 
 
 def release_time():
@@ -38,13 +57,89 @@ def release_time():
     return int(email.utils.parsedate_to_datetime(trailer.split("  ")[-1]).timestamp())
 
 
-@functools.cache
-def make_package(pattern):
-    # Made under a strict umask: what the package holds must not follow it.
-    subprocess.run(["cpack"], cwd=BUILD, check=True, capture_output=True, umask=0o077)
-    found = glob.glob(str(BUILD / "packages" / pattern))
+@contextlib.contextmanager
+def left_as_it_was(path):
+    """Puts back a file that cpack rewrites in the build tree: every install
+    writes its manifest there, which a strict umask would make 0600."""
+    kept = (path.read_bytes(), stat.S_IMODE(path.stat().st_mode)) if path.exists() else None
+    try:
+        yield
+    finally:
+        if kept is None:
+            path.unlink(missing_ok=True)
+        else:
+            path.write_bytes(kept[0])
+            path.chmod(kept[1])
+
+
+def build_packages(pattern):
+    """Makes the package in a folder of its own, under a strict umask: what the
+    package holds must not follow it, and the user's build tree keeps its own."""
+    folder = tempfile.mkdtemp(prefix="quorvel-packages-")
+    with left_as_it_was(BUILD / MANIFEST):
+        subprocess.run(["cpack", "--config", BUILD / "CPackConfig.cmake", "-B", folder],
+                       cwd=folder, check=True, capture_output=True, umask=0o077)
+    found = glob.glob(os.path.join(folder, pattern))
     assert len(found) == 1, found
     return pathlib.Path(found[0])
+
+
+@functools.cache
+def make_package(pattern):
+    package = build_packages(pattern)
+    # Cleaned up when the tests end; the packages are shared by all of them.
+    unittest.addModuleCleanup(shutil.rmtree, package.parent)
+    return package
+
+
+def modes_of(tree):
+    """Every path below the build tree, with its mode, but for what other tests write."""
+    modes = {}
+    for folder, folders, files in os.walk(tree):
+        if folder == str(tree):
+            folders[:] = [name for name in folders if name not in WRITTEN_BY_OTHER_TESTS]
+        for name in [*folders, *files]:
+            path = os.path.join(folder, name)
+            modes[os.path.relpath(path, tree)] = os.lstat(path).st_mode
+    return modes
+
+
+def user_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+def built_tree():
+    """The build tree's modes before any package is made. What the build still
+    has to do (cpack would do it under its umask) is done as the user builds."""
+    if not KIND:
+        return {}
+    subprocess.run(["cmake", "--build", BUILD, "--target", "preinstall"], check=True,
+                   capture_output=True)
+    return modes_of(BUILD)
+
+
+TREE_BEFORE = built_tree()
+
+
+class BuildTreeCase:
+    """Making the packages leaves the user's build tree as it was: no folder of
+    packages made or changed there, no mode of the strict umask left behind."""
+
+    PATTERN = None
+
+    def test_leaves_the_build_tree_as_it_was(self):
+        make_package(self.PATTERN)
+        after = modes_of(BUILD)
+        if MANIFEST not in TREE_BEFORE and MANIFEST in after:
+            # Another test's install may have written it meanwhile, as the user would.
+            self.assertEqual(stat.S_IMODE(after.pop(MANIFEST)), 0o666 & ~user_umask())
+        changed = {path: (TREE_BEFORE.get(path) and oct(TREE_BEFORE[path]),
+                          after.get(path) and oct(after[path]))
+                   for path in TREE_BEFORE.keys() | after.keys()
+                   if TREE_BEFORE.get(path) != after.get(path)}
+        self.assertEqual(changed, {}, "(mode before, mode after)")
 
 
 def desktop_entry(path):
@@ -55,10 +150,12 @@ def desktop_entry(path):
 
 
 @unittest.skipUnless(KIND == "deb", "the .deb is made by the Linux build")
-class DebTest(unittest.TestCase):
+class DebTest(BuildTreeCase, unittest.TestCase):
+    PATTERN = "quorvel_*.deb"
+
     @classmethod
     def setUpClass(cls):
-        cls.deb = make_package("quorvel_*.deb")
+        cls.deb = make_package(cls.PATTERN)
         cls.root = tempfile.TemporaryDirectory(prefix="quorvel-root-")
         subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root.name], check=True)
         cls.usr = pathlib.Path(cls.root.name, "usr")
@@ -127,16 +224,68 @@ class DebTest(unittest.TestCase):
             offset += 60 + size + size % 2
         self.assertEqual(members, ["debian-binary", "control.tar.gz", "data.tar.gz"])
 
-    def test_desktop_entry_names_the_launcher_and_the_application_id(self):
+    def test_desktop_entry_is_quorvel_started_by_its_launcher(self):
         entry = desktop_entry(self.usr / f"share/applications/{APP_ID}.desktop")
+        self.assertEqual(entry["Name"], "Quorvel")
         self.assertEqual(entry["Exec"], "quorvel-open %f")
-        self.assertEqual(entry["MimeType"], "inode/directory;")
         self.assertEqual((entry["Icon"], entry["StartupWMClass"]), (APP_ID, APP_ID))
+
+    def test_folders_keep_their_file_manager(self):
+        """Where no mimeapps.list names a default, GIO takes the first entry that
+        lists folders: Quorvel must not be among them."""
+        desktop = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-desktop-"))
+        self.addCleanup(shutil.rmtree, desktop)
+        applications = desktop / "share/applications"
+        applications.mkdir(parents=True)
+        for name in FILE_MANAGERS:
+            (applications / f"{name}.desktop").write_text(
+                f"[Desktop Entry]\nType=Application\nName={name}\nExec=true %U\n"
+                "MimeType=inode/directory;\n")
+        shutil.copy(self.usr / f"share/applications/{APP_ID}.desktop", applications)
+        subprocess.run(["update-desktop-database", applications], check=True)
+        # GIO drops an entry whose program is not on PATH: the launcher is.
+        env = {"PATH": f"{self.usr / 'bin'}:/usr/bin:/bin", "HOME": str(desktop / "home"),
+               "XDG_DATA_HOME": str(desktop / "home/data"),
+               "XDG_CONFIG_HOME": str(desktop / "home/config"),
+               "XDG_CONFIG_DIRS": str(desktop / "etc"), "XDG_DATA_DIRS": str(desktop / "share")}
+        loaded = subprocess.run(
+            ["/usr/bin/python3", "-c", "import sys, gi; from gi.repository import Gio; "
+             "print(Gio.DesktopAppInfo.new(sys.argv[1]).get_name())", f"{APP_ID}.desktop"],
+            env=env, check=True, capture_output=True, text=True).stdout
+        self.assertEqual(loaded.strip(), "Quorvel", "GIO reads the entry")
+        shown = subprocess.run(["gio", "mime", "inode/directory"], env=env, check=True,
+                               capture_output=True, text=True).stdout
+        default = re.search(r"Default application for .inode/directory.: (\S+)", shown)
+        self.assertIsNotNone(default, shown)
+        self.assertIn(default[1], [f"{name}.desktop" for name in FILE_MANAGERS], shown)
+        self.assertNotIn(APP_ID, shown, "nor offered for folders")
+
+
+class SessionBus:
+    """A private session bus with nothing to start: no desktop portal, so GTK
+    shows its own file chooser."""
+
+    def __init__(self, folder):
+        config = pathlib.Path(folder, "session.conf")
+        config.write_text(SESSION_BUS.format(folder=folder))
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["dbus-daemon", f"--config-file={config}", "--nofork", f"--print-address={write_end}"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as announced:
+            self.address = announced.readline().strip()
+        assert self.address, "dbus-daemon did not start"
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
 
 
 @unittest.skipUnless(KIND == "deb", "the .deb is made by the Linux build")
 class InstalledLauncherTest(GameTest):
-    """The package unpacked as installed, started the way a desktop starts it."""
+    """The package unpacked as installed, started the way a desktop starts it,
+    by a user with a home of their own."""
 
     @classmethod
     def setUpClass(cls):
@@ -144,58 +293,167 @@ class InstalledLauncherTest(GameTest):
         cls.root = tempfile.TemporaryDirectory(prefix="quorvel-root-")
         subprocess.run(["dpkg-deb", "-x", make_package("quorvel_*.deb"), cls.root.name],
                        check=True)
-        usr = pathlib.Path(cls.root.name, "usr")
-        cls.entry = usr / f"share/applications/{APP_ID}.desktop"
-        cls.launcher = usr / "bin/quorvel-open"
-        cls.env = dict(front_ends.environment(),
-                       PATH=f"{usr / 'bin'}:{os.environ['PATH']}",
-                       XDG_DATA_DIRS=f"{usr / 'share'}:/usr/share")
+        cls.usr = pathlib.Path(cls.root.name, "usr")
+        cls.entry = cls.usr / f"share/applications/{APP_ID}.desktop"
+        cls.launcher = cls.usr / "bin/quorvel-open"
+        cls.bus = SessionBus(cls.root.name)
 
     @classmethod
     def tearDownClass(cls):
+        cls.bus.stop()
         cls.root.cleanup()
         stop_display()
 
-    def launch(self, *folders, cwd=None):
-        """Starts the desktop entry as a file manager's Open With does."""
-        subprocess.run(["gio", "launch", self.entry, *map(str, folders)], check=True,
-                       env=self.env, cwd=cwd or tempfile.gettempdir())
-        window = x11.wait_for_window(CAPTION)
+    def setUp(self):
+        super().setUp()
+        home = tempfile.TemporaryDirectory(prefix="quorvel-home-")
+        self.addCleanup(home.cleanup)
+        self.home = pathlib.Path(home.name)
+        self.recent = self.home / "data/recently-used.xbel"  # where the desktop keeps recent places
+        self.env = self.environment(f"{self.usr / 'bin'}:{os.environ['PATH']}")
+
+    def environment(self, path):
+        return dict(front_ends.environment(), PATH=path, HOME=str(self.home),
+                    XDG_DATA_HOME=str(self.home / "data"),
+                    XDG_CONFIG_HOME=str(self.home / "config"),
+                    XDG_CACHE_HOME=str(self.home / "cache"),
+                    XDG_DATA_DIRS=f"{self.usr / 'share'}:/usr/share",
+                    DBUS_SESSION_BUS_ADDRESS=self.bus.address, GTK_USE_PORTAL="0",
+                    GSETTINGS_BACKEND="memory")
+
+    def stop_when_done(self, window):
+        """Ends the program that owns the window, once the test is over, and
+        waits until its window is gone, so that the next test sees none."""
         pid = x11.window_pid(window)
-        self.addCleanup(lambda: os.path.exists(f"/proc/{pid}") and os.kill(pid, signal.SIGKILL))
+
+        def stop():
+            if os.path.exists(f"/proc/{pid}"):
+                os.kill(pid, signal.SIGKILL)
+            self.assertTrue(wait_until(lambda: window not in x11.visible_windows(CAPTION)))
+
+        self.addCleanup(stop)
+
+    def launch(self, *folders):
+        """Starts the desktop entry as the menu (no folder) or a file manager's
+        Open With does, from the home folder."""
+        subprocess.run(["gio", "launch", self.entry, *map(str, folders)], check=True,
+                       env=self.env, cwd=self.home)
+
+    def quorvel_window(self):
+        window = x11.wait_for_window(CAPTION)
+        self.stop_when_done(window)
         return window
 
-    def test_open_with_on_the_game_folder_clears_its_list(self):
-        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
-        window = self.launch(self.game)
-        self.assertEqual(x11.wm_class(window), (APP_ID, APP_ID))
-        self.assertEqual(desktop_entry(self.entry)["StartupWMClass"], APP_ID)
+    def assert_clicking_clears_the_list(self, window):
+        (self.game / LIST).write_bytes(b"$Ban::numBans = 1;\r\n")
         x11.click(window, *Layout.of_window(window).button_middle)
         self.assert_cleared()
+
+    def choose(self, folder, *keys):
+        """Types the folder into the chooser's location, then presses the keys."""
+        chooser = x11.wait_for_window(CHOOSER)
+        self.assertFalse(x11.visible_windows(CAPTION), "a window before the folder is chosen")
+        x11.press(chooser, "ctrl+l")
+        x11.xdotool("windowfocus", "--sync", chooser, "type", "--delay", "20", folder)
+        # Delete drops what GTK completes the name with.
+        x11.press(chooser, "Delete", *keys)
+
+    def test_open_with_on_the_game_folder_clears_its_list(self):
+        self.make_server_folder()
+        self.launch(self.game)
+        window = self.quorvel_window()
+        self.assertEqual(x11.wm_class(window), (APP_ID, APP_ID))
+        self.assertEqual(desktop_entry(self.entry)["StartupWMClass"], APP_ID)
+        self.assert_clicking_clears_the_list(window)
         x11.send_wm_delete(window)
         self.assertTrue(wait_until(lambda: not x11.visible_windows(CAPTION)))
 
-    def test_from_the_menu_it_works_where_it_starts_and_says_what_to_do(self):
-        window = self.launch(cwd=self.game)  # no folder: the menu starts it in its own
-        x11.click(window, *Layout.of_window(window).button_middle)
-        self.assertTrue(x11.wait_for_window(ERROR_BOX))
-        self.assertEqual(list(self.game.iterdir()), [], "nothing is created")
+    def test_from_the_menu_it_asks_for_the_game_folder_and_remembers_it(self):
+        self.make_server_folder()
+        self.launch()
+        self.choose(str(self.game), "Return")
+        window = self.quorvel_window()
+        self.assert_clicking_clears_the_list(window)
+        x11.send_wm_delete(window)
+        self.assertTrue(wait_until(lambda: not x11.visible_windows(CAPTION)))
+        # Next time the chooser opens in that folder: accepting it starts Quorvel there.
+        self.launch()
+        x11.press(x11.wait_for_window(CHOOSER), "alt+o")
+        self.assert_clicking_clears_the_list(self.quorvel_window())
 
-    def test_launcher_refuses_what_it_cannot_enter(self):
-        cases = {"two folders": [self.game, self.game], "a missing folder": [self.game / "no"]}
-        for name, args in cases.items():
+    def test_a_cancel_ends_it_with_nothing_written(self):
+        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
+        launcher = subprocess.Popen([self.launcher], env=self.env, cwd=self.home)
+        self.addCleanup(lambda: launcher.poll() is None and launcher.kill())
+        self.choose(str(self.game), "Escape", "Escape")  # the location, then the chooser
+        self.assertEqual(launcher.wait(20), 0)
+        self.assertFalse(x11.visible_windows(CHOOSER), "the chooser is left")
+        self.assertFalse(x11.visible_windows(CAPTION))
+        self.assertEqual(self.list_bytes(), b"$Ban::numBans = 1;\r\n")
+        self.assertEqual(list((self.game / LIST.parent).iterdir()), [self.game / LIST])
+        self.assertFalse(self.recent.exists(), "nothing remembered")
+
+    def test_it_finds_quorvel_beside_itself_or_on_path(self):
+        elsewhere = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-elsewhere-"))
+        self.addCleanup(shutil.rmtree, elsewhere)
+        link, copy = elsewhere / "link/quorvel-open", elsewhere / "copy/quorvel-open"
+        link.parent.mkdir()
+        copy.parent.mkdir()
+        link.symlink_to(self.launcher)
+        shutil.copy(self.launcher, copy)
+        cases = {  # how it is reached, and the PATH it is given
+            "a link in another folder, quorvel on no PATH": ([link], "/usr/bin:/bin"),
+            "a copy on PATH, quorvel beside it no more": (["quorvel-open"],
+                                                          f"{copy.parent}:{self.usr / 'bin'}"
+                                                          ":/usr/bin:/bin"),
+        }
+        self.make_server_folder()
+        for name, (command, path) in cases.items():
             with self.subTest(name):
-                done = subprocess.run([self.launcher, *map(str, args)], env=self.env,
-                                      capture_output=True, timeout=20)
-                self.assertEqual(done.returncode, 2, done.stderr)
+                started = subprocess.Popen([*command, self.game], env=self.environment(path),
+                                           cwd=self.home)
+                self.addCleanup(lambda: started.poll() is None and started.kill())
+                window = self.quorvel_window()
+                self.assertEqual(x11.window_pid(window), started.pid, "quorvel in its place")
+                self.assert_clicking_clears_the_list(window)
+                started.kill()
+                started.wait()
+                self.assertTrue(wait_until(lambda: window not in x11.visible_windows(CAPTION)))
+
+    def test_launcher_refuses_what_it_cannot_enter_or_start(self):
+        lone = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-lone-"))
+        self.addCleanup(shutil.rmtree, lone)
+        shutil.copy(self.launcher, lone)
+        missing = self.game / "no"
+        no_display = {key: value for key, value in self.env.items() if key != "DISPLAY"}
+        cases = {  # command, environment, status, what its one line names
+            "two folders": ([self.launcher, self.game, self.game], self.env, 2, "usage"),
+            "a missing folder": ([self.launcher, missing], self.env, 2,
+                                 f"cannot enter {missing}"),
+            "a file for a folder": ([self.launcher, self.entry], self.env, 2, "Not a directory"),
+            "no display to ask on": ([self.launcher], no_display, 2, "no display"),
+            "no quorvel beside it or on PATH": ([lone / "quorvel-open", self.game],
+                                                self.environment("/usr/bin:/bin"), 127,
+                                                "cannot find quorvel"),
+        }
+        for name, (command, env, status, named) in cases.items():
+            with self.subTest(name):
+                done = subprocess.run(command, env=env, capture_output=True, text=True,
+                                      timeout=20)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertIn(named, done.stderr)
                 self.assertFalse(x11.visible_windows(CAPTION), "nothing started")
+        self.assertEqual(list(self.game.iterdir()), [], "nothing is created")
 
 
 @unittest.skipUnless(KIND == "zip", "the .zip is made by the Windows build")
-class ZipTest(GameTest):
+class ZipTest(BuildTreeCase, GameTest):
+    PATTERN = "Quorvel-*-win32.zip"
+
     @classmethod
     def setUpClass(cls):
-        cls.zip = make_package("Quorvel-*-win32.zip")
+        cls.zip = make_package(cls.PATTERN)
 
     def test_holds_quorvel_exe_a_readme_and_the_licence_at_the_release_time(self):
         with zipfile.ZipFile(self.zip) as archive:

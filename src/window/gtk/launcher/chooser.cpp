@@ -1,0 +1,79 @@
+#include "window/gtk/launcher/chooser.h"
+
+#include <gtk/gtk.h>
+
+#include <ctime>
+#include <memory>
+
+namespace quorvel::launcher {
+namespace {
+
+using GlibText = std::unique_ptr<char, decltype(&g_free)>;
+using Manager = std::unique_ptr<GtkRecentManager, decltype(&g_object_unref)>;
+
+constexpr const char* kTitle = "Quorvel - Choose the game folder (BlockLand0002)";
+constexpr const char* kFolderType = "inode/directory";
+// How a recent place names the program that chose it and how to reopen it.
+constexpr const char* kRecentApplication = QUORVEL_APP_ID;
+constexpr const char* kRecentCommand = "quorvel-open %f";
+
+// A manager of its own, not the shared default: letting it go writes what it
+// was given at once, before this process becomes quorvel.
+Manager RecentPlaces() {
+  return {gtk_recent_manager_new(), [](gpointer manager) { g_object_unref(manager); }};
+}
+
+// The folder this program registered last that still exists.
+std::optional<std::string> LastRemembered() {
+  const Manager recent = RecentPlaces();
+  GList* items = gtk_recent_manager_get_items(recent.get());
+  std::optional<std::string> found;
+  time_t latest = 0;
+  for (GList* item = items; item != nullptr; item = item->next) {
+    auto* info = static_cast<GtkRecentInfo*>(item->data);
+    const gchar* command = nullptr;
+    guint count = 0;
+    time_t stamp = 0;
+    if (!gtk_recent_info_is_local(info) ||
+        !gtk_recent_info_get_application_info(info, kRecentApplication, &command, &count, &stamp) ||
+        (found && stamp < latest)) {
+      continue;
+    }
+    const GlibText path(g_filename_from_uri(gtk_recent_info_get_uri(info), nullptr, nullptr),
+                        &g_free);
+    if (path && g_file_test(path.get(), G_FILE_TEST_IS_DIR)) {
+      found = path.get();
+      latest = stamp;
+    }
+  }
+  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(gtk_recent_info_unref));
+  return found;
+}
+
+}  // namespace
+
+std::optional<std::string> AskForGameFolder() {
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      kTitle, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Open", "_Cancel");
+  const std::string start = LastRemembered().value_or(g_get_home_dir());
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
+  std::optional<std::string> folder;
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    const GlibText chosen(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)), &g_free);
+    if (chosen) folder = chosen.get();
+  }
+  g_object_unref(chooser);
+  return folder;
+}
+
+void RememberGameFolder(const std::string& folder) {
+  const GlibText uri(g_filename_to_uri(folder.c_str(), nullptr, nullptr), &g_free);
+  if (!uri) return;
+  GtkRecentData data{};
+  data.mime_type = const_cast<gchar*>(kFolderType);
+  data.app_name = const_cast<gchar*>(kRecentApplication);
+  data.app_exec = const_cast<gchar*>(kRecentCommand);
+  gtk_recent_manager_add_full(RecentPlaces().get(), uri.get(), &data);
+}
+
+}  // namespace quorvel::launcher

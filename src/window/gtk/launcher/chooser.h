@@ -1,0 +1,18 @@
+// Asking for the game folder in the desktop's own folder chooser, and
+// remembering the one chosen among the desktop's recent places.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quorvel::launcher {
+
+// The folder the user chose, or nothing if the chooser was cancelled. GTK
+// must be initialised. It opens at the last folder remembered, else at home.
+std::optional<std::string> AskForGameFolder();
+
+// Where the next chooser opens: kept as the desktop keeps recent places, so it
+// follows the desktop's own setting for remembering them.
+void RememberGameFolder(const std::string& folder);
+
+}  // namespace quorvel::launcher
