@@ -8,7 +8,6 @@
 #include <array>
 #include <string>
 
-#include "banlist/ban_list.h"
 #include "resource_ids.h"
 #include "window/error_box.h"
 #include "window/form.h"
@@ -212,17 +211,17 @@ LRESULT ColourControl(const Form& form, HDC dc, HWND child) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(SystemColourIndex(control->background)));
 }
 
-void ClearClicked(Form& form) {
-  try {
-    quorvel::ClearBanList();
-  } catch (const quorvel::BanListError& error) {
-    const std::string text =
-        std::string(quorvel::kErrorBoxHeadline) + "\n\n" + quorvel::ErrorBoxDetails(error);
-    MessageBoxW(form.window, Widen(text).c_str(), Widen(quorvel::ErrorBoxTitle(error)).c_str(),
-                MB_OK | MB_ICONERROR);
-    form.exit_status = 1;
-    DestroyWindow(form.window);
-  }
+// Shown owned by the window and modal; then the window goes, and with it the
+// program, with status 1: WM_DESTROY posts the one quit message.
+void ReportAndEnd(HWND window, const quorvel::ErrorBox& box) {
+  MessageBoxW(window, Widen(quorvel::FullText(box)).c_str(), Widen(box.title).c_str(),
+              MB_OK | MB_ICONERROR);
+  FormOf(window).exit_status = 1;
+  DestroyWindow(window);
+}
+
+void ClearClicked(const Form& form) {
+  if (const auto box = quorvel::ClearBanListOrReport()) ReportAndEnd(form.window, *box);
 }
 
 bool HasLayoutSize(const Form& form) {
@@ -309,13 +308,7 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     static bool reporting = false;  // the box runs messages of its own
     if (reporting) return 0;
     reporting = true;
-    const std::string text =
-        std::string(quorvel::kUnexpectedErrorHeadline) + "\n\n" + quorvel::UnexpectedErrorDetails();
-    MessageBoxW(window, Widen(text).c_str(), Widen(quorvel::kUnexpectedErrorTitle).c_str(),
-                MB_OK | MB_ICONERROR);
-    if (GetWindowLongPtrW(window, GWLP_USERDATA) != 0) FormOf(window).exit_status = 1;
-    DestroyWindow(window);
-    PostQuitMessage(1);
+    ReportAndEnd(window, quorvel::UnexpectedErrorBox());
     return 0;
   }
 }
