@@ -74,8 +74,9 @@ const Control* ControlOf(const Form& form, HWND child) {
 }
 
 // What each text control needs in the font it has been given.
-std::array<form::TextNeed, 2> TextNeeds(const Form& form, HFONT font, UINT dpi) {
-  std::array<form::TextNeed, 2> needs{};
+std::array<form::TextNeed, form::kTextControlCount> TextNeeds(const Form& form, HFONT font,
+                                                              UINT dpi) {
+  std::array<form::TextNeed, form::kTextControlCount> needs{};
   std::size_t count = 0;
   for (std::size_t i = 0; i < kControlCount; ++i) {
     const Control& control = form::kControls[i];
@@ -170,7 +171,7 @@ HWND CreateControl(const Form& form, const Control& control, int id) {
       break;
     case ControlKind::kPushButton:
       window_class = L"BUTTON";
-      style |= WS_TABSTOP | BS_DEFPUSHBUTTON;
+      style |= WS_TABSTOP | (control.is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
       break;
     case ControlKind::kPicture:
       style |= SS_OWNERDRAW;
