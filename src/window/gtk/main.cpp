@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "banlist/ban_list.h"
 #include "window/error_box.h"
 #include "window/form.h"
 #include "window/gtk/layout.h"
@@ -100,10 +100,11 @@ std::string LocaleToUtf8(const std::string& text) {
 }
 
 // File names are bytes in any encoding; this is GLib's form for showing them.
-quorvel::BanListError Displayable(const quorvel::BanListError& error) {
-  const GlibText path(g_filename_display_name(error.Path().c_str()), &g_free);
-  return {error.Problem(), error.Code(), LocaleToUtf8(error.Description()), path.get()};
+std::string DisplayName(const std::string& path) {
+  return GlibText(g_filename_display_name(path.c_str()), &g_free).get();
 }
+
+constexpr quorvel::TextConversion kShowable{.system_text = LocaleToUtf8, .path = DisplayName};
 
 // A long path has no spaces to wrap at; without breaking inside words it
 // would widen the box past the screen.
@@ -118,38 +119,34 @@ void WrapAnywhere(GtkWidget* dialog) {
   g_list_free(labels);
 }
 
-void ShowBox(GtkWidget* parent, const std::string& title, std::string_view headline,
-             const std::string& details) {
+// Shown owned by the window and modal; the program then ends with status 1.
+void ReportAndEnd(App& app, const quorvel::ErrorBox& box) {
   GtkWidget* dialog = gtk_message_dialog_new(
-      GTK_WINDOW(parent),
+      GTK_WINDOW(app.window),
       static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", std::string(headline).c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", details.c_str());
+      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", box.headline.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
+                                           quorvel::Body(box).c_str());
   WrapAnywhere(dialog);
-  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), box.title.c_str());
   // A screen reader announces the alert by its name, GTK's bare "Error" else.
-  atk_object_set_name(gtk_widget_get_accessible(dialog), title.c_str());
+  atk_object_set_name(gtk_widget_get_accessible(dialog), box.title.c_str());
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
+  app.exit_status = 1;
+  gtk_widget_destroy(app.window);
 }
 
 // The one callback of the program's own, and so the edge that every failure
 // reaches: reported once, then the program ends.
 void OnClearClicked(GtkButton* /*button*/, gpointer data) {
-  auto* app = static_cast<App*>(data);
+  std::optional<quorvel::ErrorBox> box;
   try {
-    quorvel::ClearBanList();
-    return;
-  } catch (const quorvel::BanListError& error) {
-    const quorvel::BanListError shown = Displayable(error);
-    ShowBox(app->window, quorvel::ErrorBoxTitle(shown), quorvel::kErrorBoxHeadline,
-            quorvel::ErrorBoxDetails(shown));
+    box = quorvel::ClearBanListOrReport(kShowable);
   } catch (...) {
-    ShowBox(app->window, std::string(quorvel::kUnexpectedErrorTitle),
-            quorvel::kUnexpectedErrorHeadline, LocaleToUtf8(quorvel::UnexpectedErrorDetails()));
+    box = quorvel::UnexpectedErrorBox(kShowable);
   }
-  app->exit_status = 1;
-  gtk_widget_destroy(app->window);
+  if (box) ReportAndEnd(*static_cast<App*>(data), *box);
 }
 
 using Widgets = std::array<GtkWidget*, quorvel::form::kControls.size()>;

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "banlist/ban_list.h"
 #include "resource_ids.h"
 #include "window/error_box.h"
 #include "window/form.h"
@@ -26,17 +25,22 @@ MainWindow& MainWindowOf(HWND window) {
   return *reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-void ClearClicked(MainWindow& main_window) {
-  try {
-    quorvel::ClearBanList();
-  } catch (const quorvel::BanListError& error) {
-    const std::string text =
-        std::string(quorvel::kErrorBoxHeadline) + "\n\n" + quorvel::ErrorBoxDetails(error);
-    MessageBoxW(main_window.window, Widen(text).c_str(),
-                Widen(quorvel::ErrorBoxTitle(error)).c_str(), MB_OK | MB_ICONERROR);
-    main_window.exit_status = 1;
-    DestroyWindow(main_window.window);
+// Shown owned by the window and modal; then the window goes, and with it the
+// program, with status 1: WM_DESTROY posts the one quit message. A window
+// whose state is not yet attached never gets that far, so it posts its own.
+void ReportAndEnd(HWND window, const quorvel::ErrorBox& box) {
+  MessageBoxW(window, Widen(quorvel::FullText(box)).c_str(), Widen(box.title).c_str(),
+              MB_OK | MB_ICONERROR);
+  if (GetWindowLongPtrW(window, GWLP_USERDATA) != 0) {
+    MainWindowOf(window).exit_status = 1;
+  } else {
+    PostQuitMessage(1);
   }
+  DestroyWindow(window);
+}
+
+void ClearClicked(const MainWindow& main_window) {
+  if (const auto box = quorvel::ClearBanListOrReport()) ReportAndEnd(main_window.window, *box);
 }
 
 void Paint(const MainWindow& main_window) {
@@ -111,16 +115,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     static bool reporting = false;  // the box runs messages of its own
     if (reporting) return 0;
     reporting = true;
-    const std::string text =
-        std::string(quorvel::kUnexpectedErrorHeadline) + "\n\n" + quorvel::UnexpectedErrorDetails();
-    MessageBoxW(window, Widen(text).c_str(), Widen(quorvel::kUnexpectedErrorTitle).c_str(),
-                MB_OK | MB_ICONERROR);
-    if (GetWindowLongPtrW(window, GWLP_USERDATA) != 0) {
-      MainWindowOf(window).exit_status = 1;  // WM_DESTROY ends the loop with it
-    } else {
-      PostQuitMessage(1);
-    }
-    DestroyWindow(window);
+    ReportAndEnd(window, quorvel::UnexpectedErrorBox());
     return 0;
   }
 }
