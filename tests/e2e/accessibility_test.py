@@ -46,13 +46,12 @@ GTK_WINDOW = expect("frame", TITLE, children=[
 
 # Wine's proxies report every control as a client and give no default action;
 # Windows' own give the button its role and "Press". The children come in
-# z-order: the tab stops on top, then the head, then the backdrop.
+# z-order, which is tab order; the window paints the pictures itself, so
+# nothing unnamed is left to read.
 WINE_STATES = {"focused", "focusable", "read-only", "unavailable", "invisible"}
 WINE_WINDOW = expect("client", TITLE, states={"focusable"}, children=[
     expect("client", BUTTON, states={"focusable", "focused"}),
     expect("text", text=HINT, states={"focusable", "read-only"}),
-    expect("client", "Quorvel", states={"focusable"}),
-    expect("client", states={"focusable"}),
 ])
 
 

@@ -83,8 +83,9 @@ class ResourceTest(unittest.TestCase):
         self.assertEqual(self.resources[(RT_RCDATA, 3)], (RESOURCES / "head.jpg").read_bytes())
         for dpi in make_artwork.WINDOWS_HEAD_DPIS:  # each head's id is the DPI it is drawn for
             with self.subTest(head=dpi):
-                head = (RESOURCES / "head" / f"head-{dpi}.bmp").read_bytes()
-                self.assertEqual(self.resources[(RT_BITMAP, dpi)], head[14:])
+                head = (RESOURCES / "head" / f"head-{dpi}.png").read_bytes()
+                self.assertEqual(self.resources[(RT_RCDATA, dpi)], head, "stored compressed")
+                self.assertNotIn((RT_BITMAP, dpi), self.resources)
 
     def test_version_record(self):
         fixed = self.pe.VS_FIXEDFILEINFO[0]
