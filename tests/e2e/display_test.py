@@ -108,6 +108,7 @@ CONDITIONS = {
         Condition("font_size_7", gtk_settings("gtk-font-name = Sans 7"), layout_dpi=96),
         Condition("font_size_14", gtk_settings("gtk-font-name = Sans 14")),
         Condition("gdk_scale_2", gtk(GDK_SCALE="2"), scale=2),
+        Condition("gdk_scale_3", gtk(GDK_SCALE="3"), scale=3),
         Condition("gdk_scale_2_font_size_7",
                   gtk_settings("gtk-font-name = Sans 7", GDK_SCALE="2"), scale=2, layout_dpi=96),
         Condition("gdk_dpi_scale_1_5", gtk(GDK_DPI_SCALE="1.5"), display_dpi=144),
