@@ -2,8 +2,12 @@
 
 #include <exception>
 
+#include "banlist/ban_list.h"
+
 namespace quorvel {
 namespace {
+
+constexpr std::string_view kParagraphBreak = "\n\n";
 
 // Quorvel.exe is copied into the game folder; on Linux the installed program
 // is started there by its launcher, from the file manager or a terminal.
@@ -29,30 +33,52 @@ std::string_view Advice(BanListProblem problem) {
   return {};
 }
 
+std::string Converted(std::string (*convert)(const std::string&), const std::string& text) {
+  return convert != nullptr ? convert(text) : text;
+}
+
+ErrorBox BoxFor(const BanListError& error, const TextConversion& conversion) {
+  const std::string code = std::to_string(error.Code());
+  return {
+      .title = "Quorvel - Error " + code,
+      .headline = std::string(kErrorBoxHeadline),
+      .details = "Error " + code + ": " + Converted(conversion.system_text, error.Description()) +
+                 std::string(kParagraphBreak) + "File: " + Converted(conversion.path, error.Path()),
+      .advice = std::string(Advice(error.Problem()))};
+}
+
 }  // namespace
 
-std::string ErrorBoxTitle(const BanListError& error) {
-  return "Quorvel - Error " + std::to_string(error.Code());
+std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion) {
+  try {
+    ClearBanList();
+  } catch (const BanListError& error) {
+    return BoxFor(error, conversion);
+  }
+  return std::nullopt;
 }
 
-std::string ErrorBoxDetails(const BanListError& error) {
-  std::string text = "Error " + std::to_string(error.Code()) + ": " + error.Description();
-  text += "\n\nFile: " + error.Path();
-  text += "\n\n";
-  text += Advice(error.Problem());
-  return text;
-}
-
-std::string UnexpectedErrorDetails() {
+ErrorBox UnexpectedErrorBox(const TextConversion& conversion) {
   std::string what;
   try {
     throw;
   } catch (const std::exception& error) {
-    what = error.what();
+    what = Converted(conversion.system_text, error.what());
   } catch (...) {
     what = "an exception of unknown type";
   }
-  return what + "\n\nStart Quorvel again.";
+  return {.title = std::string(kUnexpectedErrorTitle),
+          .headline = std::string(kUnexpectedErrorHeadline),
+          .details = what,
+          .advice = "Start Quorvel again."};
+}
+
+std::string Body(const ErrorBox& box) {
+  return box.details + std::string(kParagraphBreak) + box.advice;
+}
+
+std::string FullText(const ErrorBox& box) {
+  return box.headline + std::string(kParagraphBreak) + Body(box);
 }
 
 }  // namespace quorvel

@@ -1,28 +1,46 @@
-// The wording of the one error box that ends the program after a failed reset.
+// The one error box that ends the program: its wording, and the road to it.
+// A front end shows the box it is handed, owned by its window and modal, then
+// ends with status 1; it writes none of the wording itself.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "banlist/ban_list.h"
-
 namespace quorvel {
 
+struct ErrorBox {
+  std::string title;  // "Quorvel - Error N": the number stays readable even where the text is not
+  std::string headline;  // what failed, in one sentence
+  std::string details;   // the error number and the system's description, the path tried
+  std::string advice;    // what the user can do about it
+};
+
+// How a front end makes the system's texts showable: its messages (in the
+// locale's encoding on Linux) and file names (bytes in any encoding). The
+// program's own texts are UTF-8 and pass untouched.
+struct TextConversion {
+  std::string (*system_text)(const std::string&) = nullptr;
+  std::string (*path)(const std::string&) = nullptr;
+};
+
+// Clears the ban list; the box to show where that failed, nothing where it
+// worked. Any other exception is a fault of the program and passes through.
+std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion = {});
+
+// A fault of the program itself, caught at the front end's one edge: the same
+// kind of box, with the exception's own text. Call it only inside a catch block.
+ErrorBox UnexpectedErrorBox(const TextConversion& conversion = {});
+
+// Everything below the headline, as one text.
+std::string Body(const ErrorBox& box);
+
+// Headline and body as one text, for a box that shows a single message.
+std::string FullText(const ErrorBox& box);
+
 inline constexpr std::string_view kErrorBoxHeadline = "The ban list could not be cleared.";
-
-// "Quorvel - Error N": the number stays readable even where the text is not.
-std::string ErrorBoxTitle(const BanListError& error);
-
-// Error number and the system's description, the path tried, and what to do.
-std::string ErrorBoxDetails(const BanListError& error);
-
-// A fault of the program itself, not of the reset, caught at the edge of the
-// toolkit's callbacks: the same kind of box, with the exception's own text.
 inline constexpr std::string_view kUnexpectedErrorTitle = "Quorvel - Error";
 inline constexpr std::string_view kUnexpectedErrorHeadline =
     "Quorvel stopped after an unexpected error.";
-
-// The text of the exception being handled; call it only inside a catch block.
-std::string UnexpectedErrorDetails();
 
 }  // namespace quorvel

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "test_support.h"
@@ -32,6 +31,13 @@ TEST(ClearBanListWin32, FailsWhileAnotherProcessHoldsTheListUnshared) {
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), old_list);
 }
 
+// A thread of the system's own: the runtime's thread model has no std::thread.
+DWORD WINAPI CloseAfter200Milliseconds(void* held) {
+  Sleep(200);
+  CloseHandle(static_cast<HANDLE>(held));
+  return 0;
+}
+
 // An indexer or a virus scanner lets go after a moment.
 TEST(ClearBanListWin32, WaitsForAHolderThatLetsGoAfter200Milliseconds) {
   GameFolder game;
@@ -40,12 +46,11 @@ TEST(ClearBanListWin32, WaitsForAHolderThatLetsGoAfter200Milliseconds) {
   HANDLE holder = CreateFileW(kList.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  std::thread release([holder] {
-    Sleep(200);
-    CloseHandle(holder);
-  });
+  HANDLE release = CreateThread(nullptr, 0, CloseAfter200Milliseconds, holder, 0, nullptr);
+  ASSERT_NE(release, nullptr);
   const Outcome outcome = RunReset();
-  release.join();
+  WaitForSingleObject(release, INFINITE);
+  CloseHandle(release);
   ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
 }

@@ -3,181 +3,71 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstddef>
-#include <memory>
+#include <optional>
 #include <string>
 
-#include "banlist/ban_list.h"
 #include "window/error_box.h"
 #include "window/form.h"
+#include "window/gtk/controls.h"
+#include "window/gtk/error_dialog.h"
 #include "window/gtk/layout.h"
 #include "window/gtk/pictures.h"
+#include "window/gtk/style.h"
 
 namespace {
 
-using quorvel::form::Control;
-using quorvel::form::ControlKind;
-
-// GTK's logical pixels already carry the display's scale factor.
-int Pixels(int twips, int layout_dpi) { return quorvel::form::TwipsToPixels(twips, layout_dpi); }
-
-// The theme's minimum sizes would outgrow the described geometry. The button's
-// padding keeps its caption clear of its border and focus ring; the hint has
-// no border and shows the theme's text on the theme's field colour, legible
-// over the white backdrop in dark and high-contrast themes too.
-constexpr const char* kCss = R"(
-#Command1 { min-width: 0; min-height: 0; padding: 3px 5px; outline-width: 1px; outline-offset: -3px; }
-#Text1 { min-height: 0; padding: 1px 2px 0; border: none; border-radius: 0; box-shadow: none;
-         background-color: @theme_base_color; color: @theme_text_color; }
-)";
+namespace form = quorvel::form;
+namespace gtk = quorvel::gtk;
+using form::ControlKind;
 
 struct App {
   GtkWidget* window = nullptr;
+  GtkWidget* layout = nullptr;
+  gtk::FormWidgets widgets{};  // the controls; the pictures are painted
+  gtk::FormPictures pictures;
+  int layout_dpi = 0;
+  std::string laid_out_for;  // the fonts, their resolution and the scale factor
+  bool resizing = false;     // asked for the layout's size, not yet given it
+  guint layout_again = 0;    // the pending look at a change of the display, if any
   int exit_status = 0;
 };
 
-void ApplyCss() {
-  GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, kCss, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
+// GTK's logical pixels already carry the display's scale factor.
+int Pixels(int twips, int layout_dpi) { return form::TwipsToPixels(twips, layout_dpi); }
+
+void ReportAndEnd(App& app, const quorvel::ErrorBox& box) {
+  gtk::ShowErrorBox(app.window, box);
+  app.exit_status = 1;
+  gtk_widget_destroy(app.window);
 }
 
-// A described picture is an image with a name; ATK has no way to drop a child
-// from the tree, so decoration takes the role clients are to pass over.
-void DescribePicture(GtkWidget* picture, const std::string& text) {
-  AtkObject* accessible = gtk_widget_get_accessible(picture);
-  if (text.empty()) {
-    atk_object_set_role(accessible, ATK_ROLE_REDUNDANT_OBJECT);
-    return;
-  }
-  atk_object_set_role(accessible, ATK_ROLE_IMAGE);
-  atk_object_set_name(accessible, text.c_str());
-}
-
-// Enter in the hint presses the window's default button, as on Windows. The
-// entry's own activation is not used: GTK also runs it for a space there.
-gboolean OnHintKey(GtkWidget* hint, GdkEventKey* event, gpointer /*data*/) {
-  switch (event->keyval) {
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter:
-      return gtk_window_activate_default(GTK_WINDOW(gtk_widget_get_toplevel(hint)));
-    default:
-      return FALSE;
-  }
-}
-
-GtkWidget* MakeTextControl(const Control& control) {
-  const std::string text(control.text);
-  GtkWidget* widget = nullptr;
-  if (control.kind == ControlKind::kTextField) {
-    widget = gtk_entry_new();
-    gtk_entry_set_text(GTK_ENTRY(widget), text.c_str());
-    gtk_entry_set_has_frame(GTK_ENTRY(widget), FALSE);
-    gtk_entry_set_width_chars(GTK_ENTRY(widget), 0);
-    // A hint, never read: it may be selected and copied, not edited.
-    gtk_editable_set_editable(GTK_EDITABLE(widget), FALSE);
-    g_signal_connect(widget, "key-press-event", G_CALLBACK(OnHintKey), nullptr);
-  } else {
-    widget = gtk_button_new_with_label(text.c_str());
-  }
-  gtk_widget_set_name(widget, std::string(control.name).c_str());
-  gtk_widget_show_all(widget);  // GTK measures only what is shown
-  return widget;
-}
-
-using GlibText = std::unique_ptr<char, decltype(&g_free)>;
-
-// System messages come in the locale's charset; GTK shows only UTF-8.
-std::string LocaleToUtf8(const std::string& text) {
-  const GlibText converted(g_locale_to_utf8(text.c_str(), -1, nullptr, nullptr, nullptr), &g_free);
-  if (converted) return converted.get();
-  return GlibText(g_utf8_make_valid(text.c_str(), -1), &g_free).get();
-}
-
-// File names are bytes in any encoding; this is GLib's form for showing them.
-quorvel::BanListError Displayable(const quorvel::BanListError& error) {
-  const GlibText path(g_filename_display_name(error.Path().c_str()), &g_free);
-  return {error.Problem(), error.Code(), LocaleToUtf8(error.Description()), path.get()};
-}
-
-// A long path has no spaces to wrap at; without breaking inside words it
-// would widen the box past the screen.
-void WrapAnywhere(GtkWidget* dialog) {
-  GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
-  GList* labels = gtk_container_get_children(GTK_CONTAINER(area));
-  for (GList* item = labels; item != nullptr; item = item->next) {
-    if (!GTK_IS_LABEL(item->data)) continue;
-    gtk_label_set_line_wrap(GTK_LABEL(item->data), TRUE);
-    gtk_label_set_line_wrap_mode(GTK_LABEL(item->data), PANGO_WRAP_WORD_CHAR);
-  }
-  g_list_free(labels);
-}
-
-void ShowBox(GtkWidget* parent, const std::string& title, std::string_view headline,
-             const std::string& details) {
-  GtkWidget* dialog = gtk_message_dialog_new(
-      GTK_WINDOW(parent),
-      static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", std::string(headline).c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", details.c_str());
-  WrapAnywhere(dialog);
-  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
-  // A screen reader announces the alert by its name, GTK's bare "Error" else.
-  atk_object_set_name(gtk_widget_get_accessible(dialog), title.c_str());
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-}
-
-// The one callback of the program's own, and so the edge that every failure
-// reaches: reported once, then the program ends.
+// The callback that runs the job, and so the edge its failures reach, those
+// of the reset and any other: reported once, then the program ends.
 void OnClearClicked(GtkButton* /*button*/, gpointer data) {
-  auto* app = static_cast<App*>(data);
+  std::optional<quorvel::ErrorBox> box;
   try {
-    quorvel::ClearBanList();
-    return;
-  } catch (const quorvel::BanListError& error) {
-    const quorvel::BanListError shown = Displayable(error);
-    ShowBox(app->window, quorvel::ErrorBoxTitle(shown), quorvel::kErrorBoxHeadline,
-            quorvel::ErrorBoxDetails(shown));
+    box = quorvel::ClearBanListOrReport(gtk::kShowable);
   } catch (...) {
-    ShowBox(app->window, std::string(quorvel::kUnexpectedErrorTitle),
-            quorvel::kUnexpectedErrorHeadline, LocaleToUtf8(quorvel::UnexpectedErrorDetails()));
+    box = quorvel::UnexpectedErrorBox(gtk::kShowable);
   }
-  app->exit_status = 1;
-  gtk_widget_destroy(app->window);
+  if (box) ReportAndEnd(*static_cast<App*>(data), *box);
 }
 
-using Widgets = std::array<GtkWidget*, quorvel::form::kControls.size()>;
-
-// The texts come first: their fonts decide the DPI the whole window is laid out at.
-int MakeControls(Widgets& widgets) {
-  const auto& controls = quorvel::form::kControls;
-  GtkWidget* hint = nullptr;
-  GtkWidget* button = nullptr;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i].kind == ControlKind::kPicture) continue;
-    widgets[i] = MakeTextControl(controls[i]);
-    (controls[i].kind == ControlKind::kTextField ? hint : button) = widgets[i];
-  }
-  const int dpi = quorvel::gtk::MeasureLayoutDpi(hint, button);
-  quorvel::gtk::PutHintAtTop(
-      hint, Pixels(quorvel::form::ControlOfKind(ControlKind::kTextField).bounds.height, dpi));
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i].kind == ControlKind::kPicture) {
-      widgets[i] = quorvel::gtk::MakePictureArea(controls[i].picture, dpi);
-      DescribePicture(widgets[i], std::string(controls[i].text));
+// A widget for each control of the table; the pictures are painted, not made.
+void MakeControls(App& app) {
+  for (std::size_t i = 0; i < form::kControls.size(); ++i) {
+    const form::Control& control = form::kControls[i];
+    app.widgets[i] = gtk::MakeTextControl(control);
+    if (control.kind == ControlKind::kPushButton) {
+      g_signal_connect(app.widgets[i], "clicked", G_CALLBACK(OnClearClicked), &app);
     }
   }
-  return dpi;
 }
 
 gboolean SetIcons(gpointer window) {
-  quorvel::gtk::SetWindowIcons(GTK_WINDOW(window));
+  gtk::SetWindowIcons(GTK_WINDOW(window));
   return G_SOURCE_REMOVE;
 }
 
@@ -189,35 +79,121 @@ gboolean OnFirstDraw(GtkWidget* window, cairo_t* /*cr*/, gpointer /*data*/) {
   return FALSE;
 }
 
+// The window's own colour, then the pictures over it, under the controls,
+// which the layout draws after this. The pictures are decoration, which
+// leaves them out of what a screen reader is given.
+gboolean PaintBackground(GtkWidget* layout, cairo_t* cairo, gpointer data) {
+  if (!gtk_cairo_should_draw_window(cairo, gtk_layout_get_bin_window(GTK_LAYOUT(layout)))) {
+    return FALSE;
+  }
+  auto& app = *static_cast<App*>(data);
+  const GdkRGBA colour = gtk::ThemeColour(layout, form::kBackground);
+  gdk_cairo_set_source_rgba(cairo, &colour);
+  cairo_paint(cairo);
+  app.pictures.Paint(cairo, app.layout_dpi, gtk_widget_get_scale_factor(layout));
+  return FALSE;
+}
+
+bool HasLayoutSize(const App& app, int width, int height) {
+  return width == Pixels(form::kClientWidth, app.layout_dpi) &&
+         height == Pixels(form::kClientHeight, app.layout_dpi);
+}
+
+// Fonts change in steps (the theme's transitions), faster than a window is resized.
+bool AtLayoutSize(const App& app) {
+  return app.resizing || HasLayoutSize(app, gtk_widget_get_allocated_width(app.layout),
+                                       gtk_widget_get_allocated_height(app.layout));
+}
+
+void OnAllocated(GtkWidget* /*layout*/, GdkRectangle* allocation, gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  if (HasLayoutSize(app, allocation->width, allocation->height)) app.resizing = false;
+}
+
+// What the layout depends on: each text's font at its resolution, and the scale factor.
+std::string DisplayOf(const App& app) {
+  std::string display = std::to_string(gtk_widget_get_scale_factor(app.window));
+  for (GtkWidget* widget : app.widgets) {
+    if (widget == nullptr) continue;
+    PangoContext* context = gtk_widget_get_pango_context(widget);
+    char* font = pango_font_description_to_string(pango_context_get_font_description(context));
+    display +=
+        std::string(";") + font + "@" + std::to_string(pango_cairo_context_get_resolution(context));
+    g_free(font);
+  }
+  return display;
+}
+
+// At the DPI the texts need in the fonts they have now. A window still at its
+// layout's size takes the new layout's; one the user has sized keeps its size.
+void LayOut(App& app) {
+  const bool as_laid_out = AtLayoutSize(app);
+  app.laid_out_for = DisplayOf(app);
+  app.layout_dpi = gtk::MeasureLayoutDpi(app.widgets);
+  gtk::PlaceControls(GTK_LAYOUT(app.layout), app.widgets, app.layout_dpi);
+  if (as_laid_out) {
+    app.resizing = true;
+    gtk_window_resize(GTK_WINDOW(app.window), Pixels(form::kClientWidth, app.layout_dpi),
+                      Pixels(form::kClientHeight, app.layout_dpi));
+  }
+  gtk_widget_queue_draw(app.layout);
+}
+
+gboolean LayOutAgain(gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  app.layout_again = 0;
+  if (DisplayOf(app) != app.laid_out_for) LayOut(app);
+  return G_SOURCE_REMOVE;
+}
+
+// A text's style is updated once a change of the desktop's font or text scale
+// has reached it (and on every change of its state, which changes nothing
+// here); the texts are looked at once all of them have been updated.
+void OnDisplayChanged(gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  if (app.layout_again == 0) app.layout_again = g_idle_add(LayOutAgain, &app);
+}
+
+void OnStyleUpdated(GtkWidget* /*widget*/, gpointer data) { OnDisplayChanged(data); }
+
+void OnScaleFactor(GObject* /*window*/, GParamSpec* /*property*/, gpointer data) {
+  OnDisplayChanged(data);
+}
+
+void FollowDisplayChanges(App& app) {
+  for (GtkWidget* widget : app.widgets) {
+    if (widget != nullptr) {
+      g_signal_connect(widget, "style-updated", G_CALLBACK(OnStyleUpdated), &app);
+    }
+  }
+  g_signal_connect(app.window, "notify::scale-factor", G_CALLBACK(OnScaleFactor), &app);
+  g_signal_connect(app.layout, "size-allocate", G_CALLBACK(OnAllocated), &app);
+}
+
+// Nothing may reach the program's state once the window has gone.
+void OnDestroy(GtkWidget* /*window*/, gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  if (app.layout_again != 0) g_source_remove(app.layout_again);
+  app.layout_again = 0;
+  gtk_main_quit();
+}
+
 void BuildWindow(App& app) {
   app.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(app.window), std::string(quorvel::form::kCaption).c_str());
-  g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  gtk_window_set_title(GTK_WINDOW(app.window), std::string(form::kCaption).c_str());
+  g_signal_connect(app.window, "destroy", G_CALLBACK(OnDestroy), &app);
   g_signal_connect(app.window, "draw", G_CALLBACK(OnFirstDraw), nullptr);
-  Widgets widgets{};
-  const int dpi = MakeControls(widgets);
-  gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(quorvel::form::kClientWidth, dpi),
-                              Pixels(quorvel::form::kClientHeight, dpi));
-
+  MakeControls(app);
   // A GtkLayout, unlike a GtkFixed, asks no room for its children, so the
-  // window opens at the described size. It draws children in the order they
-  // are added, so they go in from the bottom of the stack; GTK's tab order
-  // follows position, which puts the button before the hint as described.
-  GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
-  gtk_container_add(GTK_CONTAINER(app.window), layout);
-  GtkWidget* button = nullptr;
-  for (std::size_t i = widgets.size(); i-- > 0;) {
-    const Control& control = quorvel::form::kControls[i];
-    const quorvel::form::TwipRect& bounds = control.bounds;
-    gtk_widget_set_size_request(widgets[i], Pixels(bounds.width, dpi), Pixels(bounds.height, dpi));
-    gtk_layout_put(GTK_LAYOUT(layout), widgets[i], Pixels(bounds.left, dpi),
-                   Pixels(bounds.top, dpi));
-    if (control.kind == ControlKind::kPushButton) button = widgets[i];
-  }
-  g_signal_connect(button, "clicked", G_CALLBACK(OnClearClicked), &app);
-  gtk_widget_set_can_default(button, TRUE);
-  gtk_widget_grab_default(button);
-  gtk_widget_grab_focus(button);
+  // window opens at the described size.
+  app.layout = gtk_layout_new(nullptr, nullptr);
+  g_signal_connect(app.layout, "draw", G_CALLBACK(PaintBackground), &app);
+  gtk_container_add(GTK_CONTAINER(app.window), app.layout);
+  LayOut(app);
+  gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(form::kClientWidth, app.layout_dpi),
+                              Pixels(form::kClientHeight, app.layout_dpi));
+  gtk::SetFocusOrder(GTK_CONTAINER(app.layout), app.widgets);
+  FollowDisplayChanges(app);
 }
 
 // With 0, 1 or 2 closed, GTK's own descriptors would take those numbers, and
@@ -240,7 +216,7 @@ int main() {
   // No arguments are handed over: neither Quorvel nor GTK reads the command line.
   gtk_init(nullptr, nullptr);
   gdk_set_program_class(QUORVEL_APP_ID);
-  ApplyCss();
+  gtk::ApplyStyle();
   App app;
   BuildWindow(app);
   gtk_widget_show_all(app.window);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "window/win32/dll_safety.h"
 #include "window/win32/system_function.h"
 #include "window/win32/wide.h"
 
@@ -43,9 +44,24 @@ SIZE TextExtent(HWND control, HFONT font, std::string_view text) {
 
 }  // namespace
 
+// Windows 10 gives the window's DPI; Windows 8.1 only the monitor's (shcore,
+// from the system folder); Windows 7 only the system's.
 UINT DpiOf(HWND window) {
-  static auto* const get_dpi = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow");
-  return get_dpi != nullptr ? get_dpi(window) : SystemDpi();
+  static auto* const for_window = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow");
+  if (for_window != nullptr) return for_window(window);
+  static auto* const for_monitor =
+      quorvel::win32::SystemFunction<HRESULT WINAPI(HMONITOR, int, UINT*, UINT*)>(
+          LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
+  constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+  UINT dpi_x = 0;
+  UINT dpi_y = 0;
+  if (for_monitor != nullptr &&
+      SUCCEEDED(for_monitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), kEffectiveDpi,
+                            &dpi_x, &dpi_y)) &&
+      dpi_y != 0) {
+    return dpi_y;
+  }
+  return SystemDpi();
 }
 
 // The client area is the layout's; the frame is the one the window has, which

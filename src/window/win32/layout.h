@@ -9,7 +9,8 @@
 
 namespace quorvel::win32::layout {
 
-// The window's DPI where Windows scales per monitor, else the system's.
+// The window's DPI where Windows scales per monitor (the monitor's on
+// Windows 8.1), else the system's.
 UINT DpiOf(HWND window);
 
 // The system's message font, the toolkit's default, at `dpi`; the caller owns it.

@@ -1,7 +1,11 @@
-// The pictures of the picture areas, from the program's resources.
+// The picture areas, painted by the window itself under its controls: each
+// picture as drawn for the layout's DPI, loaded once for that DPI.
 #pragma once
 
 #include <windows.h>
+
+#include <algorithm>
+#include <array>
 
 #include "window/form.h"
 
@@ -11,11 +15,39 @@ namespace quorvel::win32 {
 // smallest drawing at least that large, so that it is only ever shrunk.
 int PictureResource(form::Picture picture, int dpi);
 
-// The picture for an area of the given size, shrunk to it where it is drawn
-// larger. The caller owns the bitmap; nullptr where it cannot be had.
-HBITMAP LoadPicture(int resource, SIZE area);
+class Pictures {
+ public:
+  Pictures();
+  Pictures(const Pictures&) = delete;
+  Pictures& operator=(const Pictures&) = delete;
+  ~Pictures();
 
-// A plain copy where the picture has the area's size; else stretched, smoothly.
-void PaintPicture(const DRAWITEMSTRUCT& item, HBITMAP picture);
+  // The drawings for a layout at `layout_dpi`, where it is another; those that
+  // wait for the first paint are loaded by Painted.
+  void ChooseFor(UINT layout_dpi);
+
+  // Once the window has been painted: the rest, their areas invalidated.
+  void Painted(HWND window);
+
+  // Every picture in its place, the bottom of the stacking order first.
+  void Paint(HDC dc) const;
+
+ private:
+  struct Area {
+    const form::Control* control = nullptr;
+    int resource = 0;
+    HBITMAP bitmap = nullptr;
+  };
+  static constexpr std::size_t kCount = std::count_if(
+      form::kControls.begin(), form::kControls.end(),
+      [](const form::Control& control) { return control.picture != form::Picture::kNone; });
+
+  void Load(Area& area) const;
+  [[nodiscard]] RECT Place(const Area& area) const;
+
+  std::array<Area, kCount> areas_;  // top of the stacking order first, as in the form
+  UINT layout_dpi_ = 0;
+  bool painted_ = false;
+};
 
 }  // namespace quorvel::win32

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "window/win32/dib.h"
+
 namespace quorvel::win32 {
 namespace {
 
@@ -85,17 +87,6 @@ Plane Resampled(Plane& source, int width, int height) {
     }
   }
   return result;
-}
-
-BITMAPINFO TopDownRgb32(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
 }
 
 std::size_t PixelCount(int width, int height) {

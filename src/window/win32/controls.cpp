@@ -1,0 +1,99 @@
+// The form's text controls as native windows, and their colours.
+#include <algorithm>
+#include <numeric>
+#include <string>
+
+#include "window/win32/main_window.h"
+#include "window/win32/wide.h"
+
+namespace quorvel::win32 {
+namespace {
+
+constexpr int kFirstControlId = 100;
+
+HWND CreateControl(HWND parent, const form::Control& control, int id) {
+  const wchar_t* window_class = L"STATIC";
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  if (control.tab_index != form::kNoTabStop) style |= WS_TABSTOP;
+  switch (control.kind) {
+    case form::ControlKind::kTextField:
+      window_class = L"EDIT";
+      // A hint, never read: it may be selected and copied, not edited.
+      style |= ES_AUTOHSCROLL | ES_READONLY;
+      break;
+    case form::ControlKind::kPushButton:
+      window_class = L"BUTTON";
+      style |= BS_DEFPUSHBUTTON;
+      break;
+    case form::ControlKind::kPicture:
+      return nullptr;  // painted by the window itself
+  }
+  const std::wstring text = Widen(control.text);
+  return CreateWindowExW(0, window_class, text.c_str(), style, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+const form::Control* ControlOf(const MainWindow& main_window, HWND child) {
+  const auto& controls = main_window.controls;
+  const auto* const found = std::find(controls.begin(), controls.end(), child);
+  if (child == nullptr || found == controls.end()) return nullptr;
+  return &form::kControls[static_cast<std::size_t>(found - controls.begin())];
+}
+
+}  // namespace
+
+int SystemColourIndex(form::SystemColour colour) {
+  switch (colour) {
+    case form::SystemColour::kButtonText:
+      return COLOR_BTNTEXT;
+    case form::SystemColour::kButtonFace:
+      return COLOR_BTNFACE;
+    case form::SystemColour::kWindowBackground:
+      return COLOR_WINDOW;
+    case form::SystemColour::kNone:
+      break;
+  }
+  return COLOR_BTNFACE;  // not asked for: the form's background never names none
+}
+
+// The dialog manager tabs through children in z-order, so they are stacked
+// in tab order, those without a tab stop below in the form's order. They do
+// not overlap, so the picture is unchanged; the pictures lie under them all.
+void CreateControls(MainWindow& main_window) {
+  constexpr std::size_t kCount = form::kControls.size();
+  std::array<std::size_t, kCount> order{};
+  std::iota(order.begin(), order.end(), 0);
+  const auto rank = [](std::size_t i) {
+    const int tab = form::kControls[i].tab_index;
+    return tab == form::kNoTabStop ? static_cast<int>(kCount) : tab;
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+  for (const std::size_t i : order) {
+    const form::Control& control = form::kControls[i];
+    HWND child = CreateControl(main_window.window, control, kFirstControlId + static_cast<int>(i));
+    if (child == nullptr) continue;
+    SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    main_window.controls[i] = child;
+    if (control.kind == form::ControlKind::kPushButton) main_window.default_button = child;
+  }
+}
+
+LRESULT ColourControl(const MainWindow& main_window, HDC dc, HWND child, LRESULT fallback) {
+  const form::Control* control = ControlOf(main_window, child);
+  if (control == nullptr) return fallback;
+  if (control->text_colour != form::SystemColour::kNone) {
+    SetTextColor(dc, GetSysColor(SystemColourIndex(control->text_colour)));
+  }
+  if (control->background == form::SystemColour::kNone) return fallback;
+  SetBkColor(dc, GetSysColor(SystemColourIndex(control->background)));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(SystemColourIndex(control->background)));
+}
+
+void ShowFromStart(HWND field) {
+  SendMessageW(field, EM_SETSEL, 0, 0);
+  SendMessageW(field, EM_SCROLLCARET, 0, 0);
+}
+
+}  // namespace quorvel::win32
