@@ -104,8 +104,9 @@ class WineTraceTest(GameTest):
         # lookup comes after it has restricted the search (the display driver,
         # looked for again when the window is made).
         self.assertTrue(lookups, "no DLL was looked for by name")
-        last = lookups[-1]
-        self.assertEqual(unescape(last["path"]).rstrip("\\"), SYSTEM_FOLDER, shown)
+        # A DLL loaded by its full path adds its own folder, the same one.
+        folders = {folder.rstrip("\\") for folder in unescape(lookups[-1]["path"]).split(";")}
+        self.assertEqual(folders, {SYSTEM_FOLDER}, shown)
 
 
 if __name__ == "__main__":
