@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -17,9 +18,22 @@ constexpr int TwipsToPixels(int twips, int dpi) {
   return (twips * dpi + kTwipsPerInch / 2) / kTwipsPerInch;
 }
 
-enum class ControlKind { kTextField, kPushButton, kPicture };
+// What native control a front end makes of an entry of the table.
+enum class ControlKind {
+  kTextField,   // one line of text in a field that can be selected and copied, never edited
+  kPushButton,  // a button with a caption; pressing it runs the reset
+  kPicture,     // a picture, drawn to fill its bounds
+};
 
-// Colours named by role, so they follow the user's colour scheme.
+constexpr bool IsTextControl(ControlKind kind) { return kind != ControlKind::kPicture; }
+
+// Colours named by role, so they follow the user's colour scheme. Windows
+// takes the system colour of that role; GTK the theme's named colour that
+// plays it: the hint's pair, button text on window background, is the
+// theme's text on its field colour, and button face is its window colour.
+//   kButtonText       COLOR_BTNTEXT  @theme_text_color
+//   kButtonFace       COLOR_BTNFACE  @theme_bg_color
+//   kWindowBackground COLOR_WINDOW   @theme_base_color
 enum class SystemColour { kNone, kButtonText, kButtonFace, kWindowBackground };
 
 // The picture a picture area shows, at its natural size at the reference DPI.
@@ -34,26 +48,43 @@ struct TwipRect {
 
 inline constexpr int kNoTabStop = -1;
 
+// One entry of the window, and what every front end does with each field.
 struct Control {
+  // The program's own name for it, unique in the table: GTK names the widget
+  // so (its style rules go by it); never shown nor read out.
   std::string_view name;
   ControlKind kind;
+  // Where it sits in the client area and how large it is: each of the four
+  // turned into pixels at the layout's DPI by TwipsToPixels on its own.
   TwipRect bounds;
-  // A picture's text is never drawn: it is what a screen reader says of it,
-  // and a picture without one is decoration, left out of what it reads.
+  // A text field's text or a button's caption, UTF-8. A picture's is never
+  // drawn: it is what a screen reader says of it, and a picture without one
+  // is decoration, left out of what it reads.
   std::string_view text = {};
+  // The text's colour and the control's ground, by role; kNone leaves the
+  // control the colours its toolkit gives that kind.
   SystemColour text_colour = SystemColour::kNone;
   SystemColour background = SystemColour::kNone;
+  // Tab moves through the controls in rising tab_index, from the last back to
+  // the first; the lowest has the focus when the window opens. kNoTabStop:
+  // Tab never stops there.
   int tab_index = kNoTabStop;
+  // The button that Enter presses wherever the focus is, drawn as the
+  // default; one at most.
+  bool is_default = false;
+  // What a kPicture entry paints; kNone for every other kind.
   Picture picture = Picture::kNone;
 };
 
 inline constexpr std::string_view kCaption = "Quorvel - By Mendravik";
 inline constexpr int kClientWidth = 3180;
 inline constexpr int kClientHeight = 1305;
+// The window's colour wherever no picture and no control covers it.
 inline constexpr SystemColour kBackground = SystemColour::kButtonFace;
 
 // Top of the stacking order first; a front end that draws in insertion order
-// adds them from the back. The hint reaches below the initial client area.
+// adds them from the back. The hint
+// reaches below the initial client area.
 inline constexpr std::array kControls = {
     Control{.name = "Text1",
             .kind = ControlKind::kTextField,
@@ -66,7 +97,8 @@ inline constexpr std::array kControls = {
             .kind = ControlKind::kPushButton,
             .bounds = {.left = 240, .top = 480, .width = 1335, .height = 375},
             .text = "Clear Ban List",
-            .tab_index = 0},
+            .tab_index = 0,
+            .is_default = true},
     Control{.name = "Image1",
             .kind = ControlKind::kPicture,
             .bounds = {.left = 1920, .top = 120, .width = 810, .height = 930},
@@ -77,6 +109,11 @@ inline constexpr std::array kControls = {
             .bounds = {.left = 0, .top = 0, .width = 6210, .height = 2175},
             .picture = Picture::kBackdrop},
 };
+
+// How many text controls the window has, each measured for the layout.
+inline constexpr std::size_t kTextControlCount = static_cast<std::size_t>(
+    std::count_if(kControls.begin(), kControls.end(),
+                  [](const Control& control) { return IsTextControl(control.kind); }));
 
 struct PixelSize {
   int width;
@@ -120,7 +157,7 @@ constexpr int LayoutDpi(int display_dpi, std::span<const TextNeed> needs) {
   return dpi;
 }
 
-// The control of the given kind; the window has one of each text control.
+// The first control of the given kind.
 constexpr const Control& ControlOfKind(ControlKind kind) {
   return *std::find_if(kControls.begin(), kControls.end(),
                        [kind](const Control& control) { return control.kind == kind; });

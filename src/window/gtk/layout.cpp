@@ -1,11 +1,9 @@
 #include "window/gtk/layout.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
-
-#include "window/form.h"
 
 namespace quorvel::gtk {
 namespace {
@@ -13,6 +11,10 @@ namespace {
 using form::ControlKind;
 using form::PixelSize;
 using form::TextNeed;
+
+// The padding below a field's text, as last set, and the style rule that sets it.
+constexpr const char* kPaddingBelow = "quorvel-padding-below";
+constexpr const char* kPaddingRule = "quorvel-padding-rule";
 
 GtkBorder PaddingAndBorder(GtkWidget* widget) {
   GtkStyleContext* style = gtk_widget_get_style_context(widget);
@@ -27,24 +29,57 @@ GtkBorder PaddingAndBorder(GtkWidget* widget) {
           .bottom = static_cast<gint16>(padding.bottom + border.bottom)};
 }
 
-// The field's own height already holds the font's ascent and descent with its
-// padding; its width holds no text (width-chars 0), so the sentence is measured.
-PixelSize HintNeed(GtkWidget* hint) {
+int PaddingBelow(GtkWidget* field) {
+  return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(field), kPaddingBelow));
+}
+
+// The field's own height holds the font's ascent and descent with its padding,
+// less what pads it below the text; its width holds no text (width-chars 0),
+// so the sentence is measured.
+PixelSize FieldNeed(GtkWidget* field) {
   PangoRectangle logical{};
-  pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(hint)), nullptr, &logical);
-  const GtkBorder frame = PaddingAndBorder(hint);
+  pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(field)), nullptr, &logical);
+  const GtkBorder frame = PaddingAndBorder(field);
   int height = 0;
-  gtk_widget_get_preferred_height(hint, &height, nullptr);
-  return {logical.width + frame.left + frame.right, height};
+  gtk_widget_get_preferred_height(field, &height, nullptr);
+  return {logical.width + frame.left + frame.right, height - PaddingBelow(field)};
 }
 
 // A button asks for its caption's extent plus its padding and border, which
-// the style sheet sets wide enough to keep the caption clear of the focus ring.
+// the style rules set wide enough to keep the caption clear of the focus ring.
 PixelSize ButtonNeed(GtkWidget* button) {
   PixelSize need{};
   gtk_widget_get_preferred_width(button, nullptr, &need.width);
   gtk_widget_get_preferred_height(button, nullptr, &need.height);
   return need;
+}
+
+PixelSize TextNeedOf(ControlKind kind, GtkWidget* widget) {
+  switch (kind) {
+    case ControlKind::kTextField:
+      return FieldNeed(widget);
+    case ControlKind::kPushButton:
+      return ButtonNeed(widget);
+    case ControlKind::kPicture:
+      break;
+  }
+  return {};
+}
+
+// GTK centres a field's text in what its padding leaves; padding the bottom
+// by the rest of the field leaves room for exactly one line, at the top.
+void PutTextAtTop(GtkWidget* field, int height) {
+  const int below = std::max(0, height - FieldNeed(field).height);
+  auto* rule = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(field), kPaddingRule));
+  if (rule == nullptr) {
+    rule = gtk_css_provider_new();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(field), GTK_STYLE_PROVIDER(rule),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    g_object_set_data_full(G_OBJECT(field), kPaddingRule, rule, g_object_unref);
+  }
+  const std::string css = "entry { padding-bottom: " + std::to_string(below) + "px; }";
+  gtk_css_provider_load_from_data(rule, css.c_str(), -1, nullptr);
+  g_object_set_data(G_OBJECT(field), kPaddingBelow, GINT_TO_POINTER(below));
 }
 
 }  // namespace
@@ -55,27 +90,36 @@ int DisplayDpi(GtkWidget* widget) {
   return resolution > 0 ? static_cast<int>(std::lround(resolution)) : form::kReferenceDpi;
 }
 
-int MeasureLayoutDpi(GtkWidget* hint, GtkWidget* button) {
-  const std::array needs = {
-      TextNeed{.control = &form::ControlOfKind(ControlKind::kTextField), .size = HintNeed(hint)},
-      TextNeed{.control = &form::ControlOfKind(ControlKind::kPushButton),
-               .size = ButtonNeed(button)},
-  };
-  return form::LayoutDpi(DisplayDpi(hint), needs);
+int MeasureLayoutDpi(const FormWidgets& widgets) {
+  std::array<TextNeed, form::kTextControlCount> needs{};
+  std::size_t count = 0;
+  GtkWidget* text = nullptr;
+  for (std::size_t i = 0; i < widgets.size(); ++i) {
+    const form::Control& control = form::kControls[i];
+    if (!form::IsTextControl(control.kind)) continue;
+    gtk_widget_set_size_request(widgets[i], -1, -1);  // what an earlier layout gave it
+    needs[count++] = {.control = &control, .size = TextNeedOf(control.kind, widgets[i])};
+    text = widgets[i];
+  }
+  return form::LayoutDpi(DisplayDpi(text), needs);
 }
 
-void PutHintAtTop(GtkWidget* hint, int height) {
-  int text_height = 0;
-  gtk_widget_get_preferred_height(hint, &text_height, nullptr);
-  const int below = std::max(0, height - text_height);
-  // GTK centres a field's text in what its padding leaves; padding the bottom
-  // by the rest of the field leaves room for exactly one line, at the top.
-  const std::string css = "entry { padding-bottom: " + std::to_string(below) + "px; }";
-  GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(hint), GTK_STYLE_PROVIDER(provider),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-  g_object_unref(provider);
+void PlaceControls(GtkLayout* layout, const FormWidgets& widgets, int layout_dpi) {
+  const auto pixels = [layout_dpi](int twips) { return form::TwipsToPixels(twips, layout_dpi); };
+  // A layout draws its children in the order they were put in: from the back.
+  for (std::size_t i = widgets.size(); i-- > 0;) {
+    const form::Control& control = form::kControls[i];
+    if (widgets[i] == nullptr) continue;
+    const form::TwipRect& bounds = control.bounds;
+    // Measured before its size is set, which would hide the height it asks.
+    if (control.kind == ControlKind::kTextField) PutTextAtTop(widgets[i], pixels(bounds.height));
+    gtk_widget_set_size_request(widgets[i], pixels(bounds.width), pixels(bounds.height));
+    if (gtk_widget_get_parent(widgets[i]) == GTK_WIDGET(layout)) {
+      gtk_layout_move(layout, widgets[i], pixels(bounds.left), pixels(bounds.top));
+    } else {
+      gtk_layout_put(layout, widgets[i], pixels(bounds.left), pixels(bounds.top));
+    }
+  }
 }
 
 }  // namespace quorvel::gtk
