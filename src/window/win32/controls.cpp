@@ -23,7 +23,7 @@ HWND CreateControl(HWND parent, const form::Control& control, int id) {
       break;
     case form::ControlKind::kPushButton:
       window_class = L"BUTTON";
-      style |= BS_DEFPUSHBUTTON;
+      style |= control.is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
       break;
     case form::ControlKind::kPicture:
       return nullptr;  // painted by the window itself
@@ -34,14 +34,14 @@ HWND CreateControl(HWND parent, const form::Control& control, int id) {
                          GetModuleHandleW(nullptr), nullptr);
 }
 
+}  // namespace
+
 const form::Control* ControlOf(const MainWindow& main_window, HWND child) {
   const auto& controls = main_window.controls;
   const auto* const found = std::find(controls.begin(), controls.end(), child);
   if (child == nullptr || found == controls.end()) return nullptr;
   return &form::kControls[static_cast<std::size_t>(found - controls.begin())];
 }
-
-}  // namespace
 
 int SystemColourIndex(form::SystemColour colour) {
   switch (colour) {
@@ -76,7 +76,10 @@ void CreateControls(MainWindow& main_window) {
     if (child == nullptr) continue;
     SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     main_window.controls[i] = child;
-    if (control.kind == form::ControlKind::kPushButton) main_window.default_button = child;
+    if (control.is_default) main_window.default_button = child;
+    if (main_window.first_tab_stop == nullptr && control.tab_index != form::kNoTabStop) {
+      main_window.first_tab_stop = child;
+    }
   }
 }
 
