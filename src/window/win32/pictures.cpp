@@ -1,7 +1,5 @@
 #include "window/win32/pictures.h"
 
-#include <ranges>
-
 #include "resource_ids.h"
 #include "window/win32/decoder.h"
 #include "window/win32/shrink.h"
@@ -59,10 +57,11 @@ int PictureResource(form::Picture picture, int dpi) {
   return 0;
 }
 
+// The form lists the top of the stacking order first; they are painted from the bottom.
 Pictures::Pictures() {
-  std::size_t next = 0;
+  std::size_t next = kCount;
   for (const form::Control& control : form::kControls) {
-    if (control.picture != form::Picture::kNone) areas_.at(next++).control = &control;
+    if (control.picture != form::Picture::kNone) areas_.at(--next).control = &control;
   }
 }
 
@@ -121,7 +120,7 @@ RECT Pictures::Place(const Area& area) const {
 void Pictures::Paint(HDC dc) const {
   HDC source = CreateCompatibleDC(dc);
   if (source == nullptr) return;
-  for (const Area& area : std::ranges::reverse_view(areas_)) {
+  for (const Area& area : areas_) {
     if (area.bitmap == nullptr) continue;
     const SIZE drawn = SizeOf(area.bitmap);
     const RECT place = Place(area);

@@ -8,9 +8,9 @@
 // own is linked in place of the library's.
 namespace __gnu_cxx {  // NOLINT(cert-dcl58-cpp): the run time's own hook
 
-void __verbose_terminate_handler();  // NOLINT(bugprone-reserved-identifier)
+void __verbose_terminate_handler();  // NOLINT(bugprone-reserved-identifier,readability-identifier-naming)
 
-void __verbose_terminate_handler() {  // NOLINT(bugprone-reserved-identifier)
+void __verbose_terminate_handler() {  // NOLINT(bugprone-reserved-identifier,readability-identifier-naming)
   std::abort();
 }
 
