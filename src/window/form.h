@@ -22,7 +22,7 @@ constexpr int TwipsToPixels(int twips, int dpi) {
 enum class ControlKind {
   kTextField,   // one line of text in a field that can be selected and copied, never edited
   kPushButton,  // a button with a caption; pressing it runs the reset
-  kPicture,     // a picture, drawn to fill its bounds
+  kPicture,     // painted by the window itself, under every control: no control at all
 };
 
 constexpr bool IsTextControl(ControlKind kind) { return kind != ControlKind::kPicture; }
@@ -57,9 +57,9 @@ struct Control {
   // Where it sits in the client area and how large it is: each of the four
   // turned into pixels at the layout's DPI by TwipsToPixels on its own.
   TwipRect bounds;
-  // A text field's text or a button's caption, UTF-8. A picture's is never
-  // drawn: it is what a screen reader says of it, and a picture without one
-  // is decoration, left out of what it reads.
+  // A text field's text or a button's caption, UTF-8. Pictures have none:
+  // they are decoration, and being painted, not controls, a screen reader
+  // is given nothing of them.
   std::string_view text = {};
   // The text's colour and the control's ground, by role; kNone leaves the
   // control the colours its toolkit gives that kind.
@@ -83,7 +83,7 @@ inline constexpr int kClientHeight = 1305;
 inline constexpr SystemColour kBackground = SystemColour::kButtonFace;
 
 // Top of the stacking order first; a front end that draws in insertion order
-// adds them from the back. The hint
+// adds them from the back. The pictures lie under every control. The hint
 // reaches below the initial client area.
 inline constexpr std::array kControls = {
     Control{.name = "Text1",
@@ -102,7 +102,6 @@ inline constexpr std::array kControls = {
     Control{.name = "Image1",
             .kind = ControlKind::kPicture,
             .bounds = {.left = 1920, .top = 120, .width = 810, .height = 930},
-            .text = "Quorvel",
             .picture = Picture::kHead},
     Control{.name = "Image2",
             .kind = ControlKind::kPicture,

@@ -33,12 +33,11 @@ def expect(role, name="", text="", states=(), actions=(), children=()):
 
 # The states a reader acts on; others (showing, sensitive...) are the toolkit's.
 GTK_STATES = {"focused", "focusable", "editable", "modal"}
-# The backdrop is decoration (clients pass over redundant objects); the head
-# is described; the hint is text that cannot be edited.
+# The pictures are decoration, painted by the window, so nothing of them is
+# there to read; the panel is the container the controls sit in; the hint is
+# text that cannot be edited.
 GTK_WINDOW = expect("frame", TITLE, children=[
     expect("panel", children=[
-        expect("redundant object"),
-        expect("image", "Quorvel"),
         expect("push button", BUTTON, states={"focusable", "focused"}, actions=["click"]),
         expect("text", text=HINT, states={"focusable"}, actions=["activate"]),
     ]),
@@ -76,7 +75,7 @@ class AccessibilityTest(GameTest):
         self.assertEqual(len(frames), 1, "one main window")
         return frames[0]
 
-    def test_tree_names_the_button_the_hint_and_the_head_only(self):
+    def test_tree_holds_the_button_and_the_hint_only(self):
         program = self.start_focused()
         expected, checked = (WINE_WINDOW, WINE_STATES) if front_ends.WINE else (GTK_WINDOW,
                                                                                  GTK_STATES)

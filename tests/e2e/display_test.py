@@ -4,7 +4,9 @@ condition starts the real program and reads a capture of its client area."""
 import dataclasses
 import os
 import pathlib
+import signal
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -13,7 +15,7 @@ from typing import Callable
 
 import front_ends
 import x11
-from harness import REFERENCE_DPI, GameTest, start_display, stop_display
+from harness import REFERENCE_DPI, GameTest, Layout, start_display, stop_display, wait_until
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "resources"))
 import make_artwork  # noqa: E402  the generator's own drawing of the head
@@ -197,6 +199,26 @@ def tearDownModule():
     stop_display()
 
 
+class SettingsManager:
+    """The desktop's settings as a settings daemon hands them to running GTK
+    programs (XSETTINGS): changed by rewriting its file and a hang-up."""
+
+    def __init__(self, folder, font):
+        self.file = pathlib.Path(folder) / "xsettingsd.conf"
+        self.set_font(font, reload=False)
+        self.process = subprocess.Popen(["xsettingsd", "-c", str(self.file)],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def set_font(self, font, reload=True):
+        self.file.write_text(f'Gtk/FontName "{font}"\n')
+        if reload:
+            self.process.send_signal(signal.SIGHUP)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
 class DisplayTest(GameTest):
     """Every text whole and legible, and the head sharp, on one display."""
 
@@ -326,6 +348,30 @@ class DisplayTest(GameTest):
         self.assert_ring_clear_of(back, on_hint, layout, caption)
         self.assertTrue(self.assert_hint_whole(back, layout) == text,
                         "the hint moved after Tab, Tab")
+
+    @unittest.skipIf(front_ends.WINE, "Quorvel.exe follows a change of DPI; window_test sends it")
+    def test_a_larger_desktop_font_lays_the_running_window_out_again(self):
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-font-")
+        self.addCleanup(folder.cleanup)
+        settings = SettingsManager(folder.name, "Sans 10")
+        self.addCleanup(settings.stop)
+        x11.move_pointer(*OUT_OF_SIGHT)
+        program = self.start()
+        before = program.layout
+        self.assert_hint_whole(self.capture(program), before)
+
+        settings.set_font("Sans 16")
+        self.assertTrue(wait_until(lambda: x11.size(program.window) != before.client),
+                        "the window keeps its size")
+        grown = self.capture(program)
+        after = Layout.of_window(program.window)
+        self.assertGreater(after.dpi, before.dpi)
+        self.assert_hint_whole(grown, after)
+        self.assert_caption_inside(grown, after)
+        # The layout the font needs is the one a program started with it takes.
+        fresh = self.start().layout
+        self.assertEqual(after.dpi, fresh.dpi, "laid out otherwise than at a start in that font")
+        self.save(grown, Condition("font_changed_to_16", None))
 
     def save(self, picture, condition):
         folder = os.environ.get("QUORVEL_SCREENSHOTS")

@@ -25,7 +25,12 @@ using form::ControlKind;
 struct App {
   GtkWidget* window = nullptr;
   GtkWidget* layout = nullptr;
-  gtk::FormWidgets widgets{};
+  gtk::FormWidgets widgets{};  // the controls; the pictures are painted
+  gtk::FormPictures pictures;
+  int layout_dpi = 0;
+  std::string laid_out_for;  // the fonts, their resolution and the scale factor
+  bool resizing = false;     // asked for the layout's size, not yet given it
+  guint layout_again = 0;    // the pending look at a change of the display, if any
   int exit_status = 0;
 };
 
@@ -50,20 +55,8 @@ void OnClearClicked(GtkButton* /*button*/, gpointer data) {
   if (box) ReportAndEnd(*static_cast<App*>(data), *box);
 }
 
-// A described picture is an image with a name; ATK has no way to drop a child
-// from the tree, so decoration takes the role clients are to pass over.
-void DescribePicture(GtkWidget* picture, const std::string& text) {
-  AtkObject* accessible = gtk_widget_get_accessible(picture);
-  if (text.empty()) {
-    atk_object_set_role(accessible, ATK_ROLE_REDUNDANT_OBJECT);
-    return;
-  }
-  atk_object_set_role(accessible, ATK_ROLE_IMAGE);
-  atk_object_set_name(accessible, text.c_str());
-}
-
 // The texts come first: their fonts decide the DPI the whole window is laid out at.
-int MakeControls(App& app) {
+void MakeControls(App& app) {
   for (std::size_t i = 0; i < form::kControls.size(); ++i) {
     const form::Control& control = form::kControls[i];
     app.widgets[i] = gtk::MakeTextControl(control);
@@ -71,14 +64,6 @@ int MakeControls(App& app) {
       g_signal_connect(app.widgets[i], "clicked", G_CALLBACK(OnClearClicked), &app);
     }
   }
-  const int dpi = gtk::MeasureLayoutDpi(app.widgets);
-  for (std::size_t i = 0; i < form::kControls.size(); ++i) {
-    const form::Control& control = form::kControls[i];
-    if (control.kind != ControlKind::kPicture) continue;
-    app.widgets[i] = gtk::MakePictureArea(control.picture, dpi);
-    DescribePicture(app.widgets[i], std::string(control.text));
-  }
-  return dpi;
 }
 
 gboolean SetIcons(gpointer window) {
@@ -94,32 +79,121 @@ gboolean OnFirstDraw(GtkWidget* window, cairo_t* /*cr*/, gpointer /*data*/) {
   return FALSE;
 }
 
-// The window's own colour, under the pictures and wherever they leave room.
-gboolean PaintBackground(GtkWidget* layout, cairo_t* cairo, gpointer /*data*/) {
+// The window's own colour, then the pictures over it, under the controls,
+// which the layout draws after this. The pictures are decoration, which
+// leaves them out of what a screen reader is given.
+gboolean PaintBackground(GtkWidget* layout, cairo_t* cairo, gpointer data) {
   if (!gtk_cairo_should_draw_window(cairo, gtk_layout_get_bin_window(GTK_LAYOUT(layout)))) {
     return FALSE;
   }
+  auto& app = *static_cast<App*>(data);
   const GdkRGBA colour = gtk::ThemeColour(layout, form::kBackground);
   gdk_cairo_set_source_rgba(cairo, &colour);
   cairo_paint(cairo);
+  app.pictures.Paint(cairo, app.layout_dpi, gtk_widget_get_scale_factor(layout));
   return FALSE;
+}
+
+bool HasLayoutSize(const App& app, int width, int height) {
+  return width == Pixels(form::kClientWidth, app.layout_dpi) &&
+         height == Pixels(form::kClientHeight, app.layout_dpi);
+}
+
+// Fonts change in steps (the theme's transitions), faster than a window is resized.
+bool AtLayoutSize(const App& app) {
+  return app.resizing || HasLayoutSize(app, gtk_widget_get_allocated_width(app.layout),
+                                       gtk_widget_get_allocated_height(app.layout));
+}
+
+void OnAllocated(GtkWidget* /*layout*/, GdkRectangle* allocation, gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  if (HasLayoutSize(app, allocation->width, allocation->height)) app.resizing = false;
+}
+
+// What the layout depends on: each text's font at its resolution, and the scale factor.
+std::string DisplayOf(const App& app) {
+  std::string display = std::to_string(gtk_widget_get_scale_factor(app.window));
+  for (GtkWidget* widget : app.widgets) {
+    if (widget == nullptr) continue;
+    PangoContext* context = gtk_widget_get_pango_context(widget);
+    char* font = pango_font_description_to_string(pango_context_get_font_description(context));
+    display +=
+        std::string(";") + font + "@" + std::to_string(pango_cairo_context_get_resolution(context));
+    g_free(font);
+  }
+  return display;
+}
+
+// At the DPI the texts need in the fonts they have now. A window still at its
+// layout's size takes the new layout's; one the user has sized keeps its size.
+void LayOut(App& app) {
+  const bool as_laid_out = AtLayoutSize(app);
+  app.laid_out_for = DisplayOf(app);
+  app.layout_dpi = gtk::MeasureLayoutDpi(app.widgets);
+  gtk::PlaceControls(GTK_LAYOUT(app.layout), app.widgets, app.layout_dpi);
+  if (as_laid_out) {
+    app.resizing = true;
+    gtk_window_resize(GTK_WINDOW(app.window), Pixels(form::kClientWidth, app.layout_dpi),
+                      Pixels(form::kClientHeight, app.layout_dpi));
+  }
+  gtk_widget_queue_draw(app.layout);
+}
+
+gboolean LayOutAgain(gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  app.layout_again = 0;
+  if (DisplayOf(app) != app.laid_out_for) LayOut(app);
+  return G_SOURCE_REMOVE;
+}
+
+// A text's style is updated once a change of the desktop's font or text scale
+// has reached it (and on every change of its state, which changes nothing
+// here); the texts are looked at once all of them have been updated.
+void OnDisplayChanged(gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  if (app.layout_again == 0) app.layout_again = g_idle_add(LayOutAgain, &app);
+}
+
+void OnStyleUpdated(GtkWidget* /*widget*/, gpointer data) { OnDisplayChanged(data); }
+
+void OnScaleFactor(GObject* /*window*/, GParamSpec* /*property*/, gpointer data) {
+  OnDisplayChanged(data);
+}
+
+void FollowDisplayChanges(App& app) {
+  for (GtkWidget* widget : app.widgets) {
+    if (widget != nullptr) {
+      g_signal_connect(widget, "style-updated", G_CALLBACK(OnStyleUpdated), &app);
+    }
+  }
+  g_signal_connect(app.window, "notify::scale-factor", G_CALLBACK(OnScaleFactor), &app);
+  g_signal_connect(app.layout, "size-allocate", G_CALLBACK(OnAllocated), &app);
+}
+
+// Nothing may reach the program's state once the window has gone.
+void OnDestroy(GtkWidget* /*window*/, gpointer data) {
+  auto& app = *static_cast<App*>(data);
+  if (app.layout_again != 0) g_source_remove(app.layout_again);
+  app.layout_again = 0;
+  gtk_main_quit();
 }
 
 void BuildWindow(App& app) {
   app.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(app.window), std::string(form::kCaption).c_str());
-  g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(app.window, "destroy", G_CALLBACK(OnDestroy), &app);
   g_signal_connect(app.window, "draw", G_CALLBACK(OnFirstDraw), nullptr);
-  const int dpi = MakeControls(app);
-  gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(form::kClientWidth, dpi),
-                              Pixels(form::kClientHeight, dpi));
+  MakeControls(app);
   // A GtkLayout, unlike a GtkFixed, asks no room for its children, so the
   // window opens at the described size.
   app.layout = gtk_layout_new(nullptr, nullptr);
-  g_signal_connect(app.layout, "draw", G_CALLBACK(PaintBackground), nullptr);
+  g_signal_connect(app.layout, "draw", G_CALLBACK(PaintBackground), &app);
   gtk_container_add(GTK_CONTAINER(app.window), app.layout);
-  gtk::PlaceControls(GTK_LAYOUT(app.layout), app.widgets, dpi);
+  LayOut(app);
+  gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(form::kClientWidth, app.layout_dpi),
+                              Pixels(form::kClientHeight, app.layout_dpi));
   gtk::SetFocusOrder(GTK_CONTAINER(app.layout), app.widgets);
+  FollowDisplayChanges(app);
 }
 
 // With 0, 1 or 2 closed, GTK's own descriptors would take those numbers, and

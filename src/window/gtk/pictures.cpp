@@ -38,13 +38,6 @@ const std::vector<int>& HeadDpis() {
   return dpis;
 }
 
-struct PictureArea {
-  form::Picture picture;
-  int layout_dpi;
-  int drawn_dpi = 0;  // of the surface, 0 before the first draw
-  cairo_surface_t* surface = nullptr;
-};
-
 // The head drawn at the nearest DPI at or above the screen's, so it is only
 // ever scaled down; the backdrop is one colour at any size.
 int DrawnDpi(form::Picture picture, int device_dpi) {
@@ -98,24 +91,17 @@ cairo_surface_t* LoadPng(const std::string& path) {
   return surface;
 }
 
-cairo_surface_t* SurfaceFor(PictureArea& area, int scale_factor) {
-  const int dpi = DrawnDpi(area.picture, area.layout_dpi * scale_factor);
-  if (dpi != area.drawn_dpi) {
-    if (area.surface != nullptr) cairo_surface_destroy(area.surface);
-    area.surface = LoadPng(ResourcePath(area.picture, dpi));
-    area.drawn_dpi = dpi;
-  }
-  return area.surface;
-}
-
-// The device scale maps the picture's pixels onto the area's logical rect, so
-// at an exact scale factor every pixel of the picture is one on the screen.
-gboolean DrawPicture(GtkWidget* widget, cairo_t* cairo, gpointer data) {
-  cairo_surface_t* surface =
-      SurfaceFor(*static_cast<PictureArea*>(data), gtk_widget_get_scale_factor(widget));
-  if (surface == nullptr) return FALSE;
-  const double width = gtk_widget_get_allocated_width(widget);
-  const double height = gtk_widget_get_allocated_height(widget);
+// The device scale maps the drawing's pixels onto the picture's rect in the
+// layout, so at an exact scale factor each of its pixels is one on the screen.
+void PaintSurface(cairo_t* cairo, cairo_surface_t* surface, const form::TwipRect& bounds,
+                  int layout_dpi) {
+  const auto pixels = [layout_dpi](int twips) { return form::TwipsToPixels(twips, layout_dpi); };
+  const double width = pixels(bounds.width);
+  const double height = pixels(bounds.height);
+  cairo_save(cairo);
+  cairo_translate(cairo, pixels(bounds.left), pixels(bounds.top));
+  cairo_rectangle(cairo, 0, 0, width, height);
+  cairo_clip(cairo);
   cairo_surface_set_device_scale(surface, cairo_image_surface_get_width(surface) / width,
                                  cairo_image_surface_get_height(surface) / height);
   cairo_set_source_surface(cairo, surface, 0, 0);
@@ -123,23 +109,37 @@ gboolean DrawPicture(GtkWidget* widget, cairo_t* cairo, gpointer data) {
   cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);  // edges keep the picture's colour
   cairo_pattern_set_filter(source, CAIRO_FILTER_BEST);
   cairo_paint(cairo);
-  return FALSE;
-}
-
-void FreePictureArea(gpointer data, GClosure* /*closure*/) {
-  auto* area = static_cast<PictureArea*>(data);
-  if (area->surface != nullptr) cairo_surface_destroy(area->surface);
-  delete area;
+  cairo_restore(cairo);
 }
 
 }  // namespace
 
-GtkWidget* MakePictureArea(form::Picture picture, int layout_dpi) {
-  GtkWidget* widget = gtk_drawing_area_new();
-  g_signal_connect_data(widget, "draw", G_CALLBACK(DrawPicture),
-                        new PictureArea{.picture = picture, .layout_dpi = layout_dpi},
-                        FreePictureArea, static_cast<GConnectFlags>(0));
-  return widget;
+FormPictures::~FormPictures() {
+  for (const Drawing& drawing : drawings_) {
+    if (drawing.surface != nullptr) cairo_surface_destroy(drawing.surface);
+  }
+}
+
+cairo_surface_t* FormPictures::SurfaceFor(std::size_t index, int device_dpi) {
+  Drawing& drawing = drawings_.at(index);
+  const form::Picture picture = form::kControls.at(index).picture;
+  const int dpi = DrawnDpi(picture, device_dpi);
+  if (dpi != drawing.dpi) {
+    if (drawing.surface != nullptr) cairo_surface_destroy(drawing.surface);
+    drawing.surface = LoadPng(ResourcePath(picture, dpi));
+    drawing.dpi = dpi;
+  }
+  return drawing.surface;
+}
+
+void FormPictures::Paint(cairo_t* cairo, int layout_dpi, int scale_factor) {
+  for (std::size_t i = form::kControls.size(); i-- > 0;) {
+    const form::Control& control = form::kControls[i];
+    if (control.kind != form::ControlKind::kPicture) continue;
+    if (cairo_surface_t* surface = SurfaceFor(i, layout_dpi * scale_factor)) {
+      PaintSurface(cairo, surface, control.bounds, layout_dpi);
+    }
+  }
 }
 
 // Every size of the icon bundled, so the window system need not scale one.
