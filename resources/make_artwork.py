@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Draws Quorvel's pictures from shapes: the icon, the head picture and the
-backdrop. Run it with an output folder (default: this one); the tests run it
-again and compare, so the committed files always match what it draws."""
+backdrop, at the sizes and DPIs artwork.py lists. Run it with an output folder
+(default: this one); the tests run it again and compare, so the committed
+files always match what it draws."""
 
 import io
 import struct
 import sys
 from pathlib import Path
 
-from PIL import Image, ImageDraw
+sys.dont_write_bytecode = True  # the source tree stays clean
+import artwork  # noqa: E402  the table: what is drawn, and at which sizes
+from PIL import Image, ImageDraw  # noqa: E402
 
 YELLOW = (255, 204, 0)
 YELLOW_EDGE = (153, 112, 0)
@@ -18,16 +21,10 @@ RED = (214, 24, 24)
 WHITE = (255, 255, 255)
 OVERSAMPLE = 8
 
-ICON_SIZE = 32
-HEAD_SIZE = (54, 62)
+ICON_SIZE = artwork.EXE_ICON_SIZE
+HEAD_SIZE = artwork.size_at("kHead", artwork.REFERENCE_DPI)
 HEAD_JPEG_BYTES = 1250  # the size to come nearest to
-BACKDROP_SIZE = (414, 145)
-
-# The head picture's area in twips, and the DPIs it is drawn for: the window's
-# layout at 100 % to 400 %, so that no scaled window stretches a small picture.
-HEAD_TWIPS = (810, 930)
-HEAD_DPIS = (96, 120, 144, 168, 192, 240, 288, 384)
-WINDOWS_HEAD_DPIS = HEAD_DPIS[1:]  # at 96 Quorvel.exe shows the JPEG
+BACKDROP_SIZE = artwork.size_at("kBackdrop", artwork.REFERENCE_DPI)
 
 
 def draw_head(size, ground, eyes, wide_smile):
@@ -96,15 +93,10 @@ def head_jpeg_bytes():
                key=lambda data: abs(len(data) - HEAD_JPEG_BYTES))
 
 
-def pixels(twips, dpi):
-    """Twips to pixels, rounding half up, as the window lays them out."""
-    return (twips * dpi + 720) // 1440
-
-
 def head_picture(dpi):
     """The head picture drawn natively for a layout at this DPI: its exact
     pixels, in at most 256 colours so that a palette keeps them losslessly."""
-    size = tuple(pixels(twips, dpi) for twips in HEAD_TWIPS)
+    size = artwork.size_at("kHead", dpi)
     head = draw_head(size, WHITE + (255,), DARK, wide_smile=False).convert("RGB")
     return head.quantize(colors=256, method=Image.Quantize.MEDIANCUT, dither=Image.Dither.NONE)
 
@@ -112,13 +104,6 @@ def head_picture(dpi):
 def head_png_bytes(dpi):
     out = io.BytesIO()
     head_picture(dpi).save(out, "PNG", optimize=True)
-    return out.getvalue()
-
-
-def head_bmp_bytes(dpi):
-    """An 8-bit bitmap with a palette, as LoadImage reads it."""
-    out = io.BytesIO()
-    head_picture(dpi).save(out, "BMP")
     return out.getvalue()
 
 
@@ -134,10 +119,6 @@ def backdrop_bmp_bytes():
     return out.getvalue()
 
 
-# The sizes desktops ask of an application icon; GTK picks from the same set.
-APP_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
-
-
 def app_icon_png_bytes(size):
     """The icon's head, with its wide smile, as a PNG for the desktop and the GTK window."""
     out = io.BytesIO()
@@ -148,7 +129,7 @@ def app_icon_png_bytes(size):
 def app_icons():
     """{file name: drawing function} of the application icons, one per size."""
     return {f"icons/quorvel-{size}.png": lambda size=size: app_icon_png_bytes(size)
-            for size in APP_ICON_SIZES}
+            for size in artwork.APP_ICON_SIZES}
 
 
 ARTWORK = {
@@ -156,8 +137,8 @@ ARTWORK = {
     "head.jpg": head_jpeg_bytes,
     "backdrop.bmp": backdrop_bmp_bytes,
     "backdrop.png": backdrop_png_bytes,
-    **{f"head/head-{dpi}.png": lambda dpi=dpi: head_png_bytes(dpi) for dpi in HEAD_DPIS},
-    **{f"head/head-{dpi}.bmp": lambda dpi=dpi: head_bmp_bytes(dpi) for dpi in WINDOWS_HEAD_DPIS},
+    **{drawing.bundled: lambda dpi=drawing.dpi: head_png_bytes(dpi)
+       for drawing in artwork.drawings_of("kHead")},
     **app_icons(),
 }
 

@@ -9,6 +9,7 @@ import os
 import pathlib
 import signal
 import subprocess
+import sys
 import tarfile
 import tempfile
 import time
@@ -20,11 +21,14 @@ import x11
 from harness import (CAPTION, CLEARED, ERROR_BOX, LIST, GameTest, Layout, Running, start_display,
                      stop_display, wait_until)
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "resources"))
+import artwork  # noqa: E402  the sizes the icon is drawn at
+
 BUILD = pathlib.Path(os.environ.get("QUORVEL_BUILD", "."))
 KIND = os.environ.get("QUORVEL_PACKAGE")
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 APP_ID = "com.mendravik.Quorvel"
-ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+ICON_SIZES = artwork.APP_ICON_SIZES
 # lintian may name only this while the project has no public address.
 ALLOWED_LINTIAN = {"malformed-contact"}
 

@@ -5,6 +5,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -13,6 +14,9 @@ import front_ends
 import x11
 from harness import (CAPTION, ERROR_BOX, LIST, GameTest, Layout, Running, ban_list,
                      start_display, stop_display, wait_until)
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "resources"))
+import artwork  # noqa: E402  the sizes the icon is drawn at
 
 WHITE = (255, 255, 255)
 # Places where only the backdrop lies at the initial size, in twips.
@@ -222,8 +226,8 @@ class WindowTest(GameTest):
     def test_shows_the_head_over_the_backdrop_and_carries_an_icon(self):
         program = self.start()
         self.assertTrue(wait_until(lambda: shows_the_head(program)), "the head is yellow")
-        # Quorvel.exe has its one 32 x 32 icon; the GTK window every size drawn.
-        sizes = [32] if front_ends.WINE else [16, 24, 32, 48, 64, 128, 256]
+        # Quorvel.exe has its one classic icon; the GTK window every size drawn.
+        sizes = [artwork.EXE_ICON_SIZE] if front_ends.WINE else list(artwork.APP_ICON_SIZES)
         self.assertTrue(wait_until(lambda: carries_icons(program, sizes)),
                         x11.icon_sizes(program.window))
         folder = os.environ.get("QUORVEL_SCREENSHOTS")

@@ -12,7 +12,7 @@ import pefile
 EXE = os.environ["QUORVEL_EXE"]
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
 sys.path.insert(0, str(RESOURCES))
-import make_artwork  # noqa: E402
+import artwork  # noqa: E402
 
 RT_ICON, RT_BITMAP, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 2, 10, 14, 16, 24
 OBJDUMP = os.environ["QUORVEL_OBJDUMP"]
@@ -86,11 +86,13 @@ class ResourceTest(unittest.TestCase):
         backdrop = (RESOURCES / "backdrop.bmp").read_bytes()
         self.assertEqual(self.resources[(RT_BITMAP, 2)], backdrop[14:], "without its file header")
         self.assertEqual(self.resources[(RT_RCDATA, 3)], (RESOURCES / "head.jpg").read_bytes())
-        for dpi in make_artwork.WINDOWS_HEAD_DPIS:  # each head's id is the DPI it is drawn for
-            with self.subTest(head=dpi):
-                head = (RESOURCES / "head" / f"head-{dpi}.png").read_bytes()
-                self.assertEqual(self.resources[(RT_RCDATA, dpi)], head, "stored compressed")
-                self.assertNotIn((RT_BITMAP, dpi), self.resources)
+        heads = [head for head in artwork.drawings_of("kHead") if head.resource_file.endswith(".png")]
+        self.assertTrue(heads)
+        for head in heads:  # each one's id is the DPI it is drawn for
+            with self.subTest(head=head.dpi):
+                drawn = (RESOURCES / head.resource_file).read_bytes()
+                self.assertEqual(self.resources[(RT_RCDATA, head.dpi)], drawn, "stored compressed")
+                self.assertNotIn((RT_BITMAP, head.dpi), self.resources)
 
     def test_version_record(self):
         fixed = self.pe.VS_FIXEDFILEINFO[0]

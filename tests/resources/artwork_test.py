@@ -14,9 +14,8 @@ from PIL import Image
 
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
 sys.path.insert(0, str(RESOURCES))
+import artwork  # noqa: E402
 import make_artwork  # noqa: E402
-
-APP_ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 
 
 def jpeg_segments(data):
@@ -57,7 +56,7 @@ class ArtworkTest(unittest.TestCase):
         self.assertEqual(rows[12] >> 15 & 1, 0, "the middle of the head is opaque")
 
     def test_app_icons_are_square_rgba_pngs_transparent_around_the_head(self):
-        for size in APP_ICON_SIZES:
+        for size in artwork.APP_ICON_SIZES:
             with self.subTest(size=size):
                 data = (RESOURCES / f"icons/quorvel-{size}.png").read_bytes()
                 self.assertEqual(data[:8], b"\x89PNG\r\n\x1a\n")
@@ -94,24 +93,35 @@ class ArtworkTest(unittest.TestCase):
             self.assertEqual(data[start:start + row], b"\xff" * row, f"row {y}")
 
     def test_scaled_heads_are_drawn_at_the_size_of_their_layout(self):
-        for dpi in make_artwork.HEAD_DPIS:
-            size = (make_artwork.pixels(810, dpi), make_artwork.pixels(930, dpi))
-            forms = ["png"] + (["bmp"] if dpi in make_artwork.WINDOWS_HEAD_DPIS else [])
-            for form in forms:
-                with self.subTest(dpi=dpi, form=form):
-                    picture = Image.open(RESOURCES / f"head/head-{dpi}.{form}")
-                    self.assertEqual((picture.size, picture.mode), (size, "P"))
-                    self.assertEqual(picture.convert("RGB").getpixel((0, 0)), (255, 255, 255))
-        self.assertEqual(Image.open(RESOURCES / "head/head-120.bmp").size, (68, 78))
+        for head in artwork.drawings_of("kHead"):
+            with self.subTest(dpi=head.dpi):
+                picture = Image.open(RESOURCES / head.bundled)
+                self.assertEqual((picture.size, picture.mode),
+                                 (artwork.size_at("kHead", head.dpi), "P"))
+                self.assertEqual(picture.convert("RGB").getpixel((0, 0)), (255, 255, 255))
+        # Image1 of form.h is 810 x 930 twips.
+        self.assertEqual(Image.open(RESOURCES / "head/head-120.png").size, (68, 78))
         self.assertEqual(Image.open(RESOURCES / "head/head-192.png").size, (108, 124))
 
-    def test_the_gtk_program_bundles_every_png_the_generator_draws(self):
-        bundle = ElementTree.parse(RESOURCES / "quorvel.gresource.xml")
+    def test_the_gtk_program_bundles_exactly_the_pngs_the_generator_draws(self):
+        bundle = ElementTree.fromstring(artwork.gresource_xml())
         bundled = {file.text for file in bundle.iter("file")}
         drawn = {name for name in make_artwork.ARTWORK if name.endswith(".png")}
-        self.assertLessEqual(drawn, bundled)
-        self.assertFalse({name for name in bundled if not name.endswith(".png")},
-                         "GTK bundles PNGs only")
+        self.assertEqual(drawn, bundled)
+
+    def test_quorvel_exe_carries_files_the_generator_draws(self):
+        carried = {drawing.resource_file for drawing in artwork.DRAWINGS}
+        self.assertLessEqual(carried, set(make_artwork.ARTWORK))
+
+    def test_a_picture_form_h_names_and_the_table_lacks_stops_the_build(self):
+        form = artwork.form_text()
+        self.assertEqual(artwork.problems(form), [])
+        added = form.replace("kBackdrop };", "kBackdrop, kBanner };")
+        self.assertNotEqual(added, form, "form.h lists its pictures otherwise")
+        self.assertEqual(artwork.problems(added),
+                         ["form.h names the picture kBanner, which the table does not draw"])
+        gone = form.replace('.name = "Image1"', '.name = "Image9"')
+        self.assertEqual(artwork.problems(gone), ["form.h has no control Image1 to show kHead"])
 
     def test_backdrop_for_gtk_is_the_same_white_picture(self):
         picture = Image.open(RESOURCES / "backdrop.png")

@@ -1,4 +1,5 @@
-# Installs the build into a fresh folder and checks what landed there.
+# Installs the build into a fresh folder and checks what landed there: ICON_SIZES
+# are the sizes the artwork's table draws the icon at, joined by commas.
 set(root ${BUILD}/install-check)
 file(REMOVE_RECURSE ${root})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${root}
@@ -9,7 +10,11 @@ endif()
 set(files bin/quorvel bin/quorvel-open share/applications/${APP_ID}.desktop
           share/metainfo/${APP_ID}.metainfo.xml share/man/man1/quorvel.1.gz
           share/doc/quorvel/copyright share/doc/quorvel/changelog.gz)
-foreach(size 16 24 32 48 64 128 256)
+string(REPLACE "," ";" icon_sizes "${ICON_SIZES}")
+if(NOT icon_sizes)
+  message(FATAL_ERROR "no icon sizes given")
+endif()
+foreach(size IN LISTS icon_sizes)
   list(APPEND files share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
 foreach(file IN LISTS files)

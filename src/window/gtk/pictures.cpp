@@ -1,59 +1,12 @@
 #include "window/gtk/pictures.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "window/drawing.h"
 
 namespace quorvel::gtk {
 namespace {
-
-constexpr std::string_view kHeadFolder = "/quorvel/head/";
-
-// The DPI of a bundled drawing of the head, from its name "head-DPI.png"; 0 if none.
-int DpiOfHead(std::string_view name) {
-  constexpr std::string_view kPrefix = "head-";
-  if (!name.starts_with(kPrefix)) return 0;
-  name.remove_prefix(kPrefix.size());
-  int dpi = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), dpi);
-  return error == std::errc() && std::string_view(end) == ".png" ? dpi : 0;
-}
-
-// The DPIs the head is bundled at, smallest first: whatever the generator drew.
-const std::vector<int>& HeadDpis() {
-  static const std::vector<int> dpis = [] {
-    std::vector<int> found;
-    char** names = g_resources_enumerate_children(std::string(kHeadFolder).c_str(),
-                                                  G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
-    for (char** name = names; name != nullptr && *name != nullptr; ++name) {
-      if (const int dpi = DpiOfHead(*name); dpi > 0) found.push_back(dpi);
-    }
-    g_strfreev(names);
-    std::sort(found.begin(), found.end());
-    return found;
-  }();
-  return dpis;
-}
-
-// The head drawn at the nearest DPI at or above the screen's, so it is only
-// ever scaled down; the backdrop is one colour at any size.
-int DrawnDpi(form::Picture picture, int device_dpi) {
-  const std::vector<int>& drawn = HeadDpis();
-  if (picture != form::Picture::kHead || drawn.empty()) return form::kReferenceDpi;
-  const auto found =
-      std::find_if(drawn.begin(), drawn.end(), [device_dpi](int dpi) { return dpi >= device_dpi; });
-  return found == drawn.end() ? drawn.back() : *found;
-}
-
-std::string ResourcePath(form::Picture picture, int dpi) {
-  if (picture == form::Picture::kHead) {
-    return std::string(kHeadFolder) + "head-" + std::to_string(dpi) + ".png";
-  }
-  return "/quorvel/backdrop.png";
-}
 
 struct PngReader {
   const guchar* data;
@@ -121,15 +74,15 @@ FormPictures::~FormPictures() {
 }
 
 cairo_surface_t* FormPictures::SurfaceFor(std::size_t index, int device_dpi) {
-  Drawing& drawing = drawings_.at(index);
-  const form::Picture picture = form::kControls.at(index).picture;
-  const int dpi = DrawnDpi(picture, device_dpi);
-  if (dpi != drawing.dpi) {
-    if (drawing.surface != nullptr) cairo_surface_destroy(drawing.surface);
-    drawing.surface = LoadPng(ResourcePath(picture, dpi));
-    drawing.dpi = dpi;
+  Drawing& loaded = drawings_.at(index);
+  const artwork::Drawing* drawing = DrawingFor(form::kControls.at(index).picture, device_dpi);
+  if (drawing == nullptr) return nullptr;
+  if (drawing->dpi != loaded.dpi) {
+    if (loaded.surface != nullptr) cairo_surface_destroy(loaded.surface);
+    loaded.surface = LoadPng(drawing->bundled);
+    loaded.dpi = drawing->dpi;
   }
-  return drawing.surface;
+  return loaded.surface;
 }
 
 void FormPictures::Paint(cairo_t* cairo, int layout_dpi, int scale_factor) {
@@ -144,11 +97,12 @@ void FormPictures::Paint(cairo_t* cairo, int layout_dpi, int scale_factor) {
 
 // Every size of the icon bundled, so the window system need not scale one.
 void SetWindowIcons(GtkWindow* window) {
-  constexpr const char* kIcons = "/quorvel/icons/";
-  char** names = g_resources_enumerate_children(kIcons, G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  const std::string folder(artwork::kIconFolder);
+  char** names =
+      g_resources_enumerate_children(folder.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   GList* icons = nullptr;
   for (char** name = names; name != nullptr && *name != nullptr; ++name) {
-    const std::string path = std::string(kIcons) + *name;
+    const std::string path = folder + *name;
     GError* error = nullptr;
     if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(path.c_str(), &error)) {
       icons = g_list_append(icons, icon);

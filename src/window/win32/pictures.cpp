@@ -1,23 +1,11 @@
 #include "window/win32/pictures.h"
 
-#include "resource_ids.h"
+#include "window/drawing.h"
 #include "window/win32/decoder.h"
 #include "window/win32/shrink.h"
 
 namespace quorvel::win32 {
 namespace {
-
-// The head as the generator drew it for each layout DPI, smallest first; at
-// 96 dpi it is the JPEG the program has always carried.
-struct DrawnHead {
-  int dpi;
-  int resource;
-};
-constexpr std::array kHeads = {
-    DrawnHead{96, IDR_HEAD_JPEG}, DrawnHead{120, IDB_HEAD_120}, DrawnHead{144, IDB_HEAD_144},
-    DrawnHead{168, IDB_HEAD_168}, DrawnHead{192, IDB_HEAD_192}, DrawnHead{240, IDB_HEAD_240},
-    DrawnHead{288, IDB_HEAD_288}, DrawnHead{384, IDB_HEAD_384},
-};
 
 // Decoding the head (starting COM, or shrinking a larger drawing) is the
 // slowest step of start-up, and the first paint does not need it.
@@ -25,11 +13,13 @@ bool WaitsForFirstPaint(const form::Control& control) {
   return control.picture == form::Picture::kHead;
 }
 
-// The plain backdrop is a bitmap resource; the heads are stored compressed.
+// A bitmap resource (the plain backdrop) as it is; any other (the heads,
+// stored compressed) decoded.
 HBITMAP Decoded(int resource) {
-  if (resource == IDB_BACKDROP) {
-    return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
-                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  HMODULE module = GetModuleHandleW(nullptr);
+  const wchar_t* name = MAKEINTRESOURCEW(resource);
+  if (FindResourceW(module, name, MAKEINTRESOURCEW(2)) != nullptr) {  // RT_BITMAP
+    return static_cast<HBITMAP>(LoadImageW(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   }
   return DecodedPicture(resource);
 }
@@ -43,18 +33,8 @@ SIZE SizeOf(HBITMAP bitmap) {
 }  // namespace
 
 int PictureResource(form::Picture picture, int dpi) {
-  switch (picture) {
-    case form::Picture::kHead: {
-      const auto* const drawn = std::find_if(
-          kHeads.begin(), kHeads.end(), [dpi](const DrawnHead& head) { return head.dpi >= dpi; });
-      return drawn != kHeads.end() ? drawn->resource : kHeads.back().resource;
-    }
-    case form::Picture::kBackdrop:
-      return IDB_BACKDROP;  // all white: it scales without loss
-    case form::Picture::kNone:
-      break;
-  }
-  return 0;
+  const artwork::Drawing* drawing = DrawingFor(picture, dpi);
+  return drawing != nullptr ? drawing->resource : 0;
 }
 
 // The form lists the top of the stacking order first; they are painted from the bottom.

@@ -1,0 +1,24 @@
+// Which drawing of a picture a front end shows, the same on both.
+#pragma once
+
+#include <algorithm>
+#include <span>
+
+#include "artwork.h"
+#include "window/form.h"
+
+namespace quorvel {
+
+// The smallest drawing made at or above `dpi` (the layout's, times the scale
+// factor where the toolkit has one), so that a picture is only ever shrunk;
+// above them all, the largest. None for form::Picture::kNone.
+constexpr const artwork::Drawing* DrawingFor(form::Picture picture, int dpi) {
+  const std::span<const artwork::Drawing> drawn = artwork::DrawingsOf(picture);
+  if (drawn.empty()) return nullptr;
+  const auto found =
+      std::find_if(drawn.begin(), drawn.end(),
+                   [dpi](const artwork::Drawing& drawing) { return drawing.dpi >= dpi; });
+  return found != drawn.end() ? &*found : &drawn.back();
+}
+
+}  // namespace quorvel
