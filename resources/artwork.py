@@ -19,9 +19,9 @@ FORM = RESOURCES.parent / "src" / "window" / "form.h"
 REFERENCE_DPI = 96
 TWIPS_PER_INCH = 1440
 
-# The layouts the head is drawn for: 100 % to 400 %, so that no scaled window
-# enlarges a small one.
-HEAD_DPIS = (96, 120, 144, 168, 192, 240, 288, 384)
+# The layouts the head is drawn for: 100 % to 600 %, so that no window up to
+# 6x (a scale factor of 3 over a large font, say) enlarges a small one.
+HEAD_DPIS = (96, 120, 144, 168, 192, 240, 288, 384, 480, 576)
 
 # Quorvel.exe's icon: one group naming one classic 32 x 32 image.
 ICON_GROUP_ID = 1

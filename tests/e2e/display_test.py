@@ -108,6 +108,7 @@ CONDITIONS = {
         Condition("font_size_7", gtk_settings("gtk-font-name = Sans 7"), layout_dpi=96),
         Condition("font_size_14", gtk_settings("gtk-font-name = Sans 14")),
         Condition("gdk_scale_2", gtk(GDK_SCALE="2"), scale=2),
+        Condition("gdk_scale_3", gtk(GDK_SCALE="3"), scale=3),
         Condition("gdk_scale_2_font_size_7",
                   gtk_settings("gtk-font-name = Sans 7", GDK_SCALE="2"), scale=2, layout_dpi=96),
         Condition("gdk_dpi_scale_1_5", gtk(GDK_DPI_SCALE="1.5"), display_dpi=144),
@@ -203,20 +204,42 @@ class SettingsManager:
     """The desktop's settings as a settings daemon hands them to running GTK
     programs (XSETTINGS): changed by rewriting its file and a hang-up."""
 
-    def __init__(self, folder, font):
+    def __init__(self, folder, settings):
         self.file = pathlib.Path(folder) / "xsettingsd.conf"
-        self.set_font(font, reload=False)
+        self.change(settings, reload=False)
         self.process = subprocess.Popen(["xsettingsd", "-c", str(self.file)],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def set_font(self, font, reload=True):
-        self.file.write_text(f'Gtk/FontName "{font}"\n')
+    def change(self, settings, reload=True):
+        self.file.write_text("".join(f"{name} {value}\n" for name, value in settings.items()))
         if reload:
             self.process.send_signal(signal.SIGHUP)
 
     def stop(self):
         self.process.terminate()
         self.process.wait()
+
+
+@dataclasses.dataclass(frozen=True)
+class DesktopChange:
+    """A setting the desktop changes under a running window, and the display's
+    DPI and scale factor after it."""
+
+    name: str
+    before: dict
+    after: dict
+    display_dpi: int = REFERENCE_DPI
+    scale: int = 1
+
+
+XFT_DPI_UNIT = 1024  # Xft/DPI counts 1024ths of a dot per inch
+DESKTOP_CHANGES = [
+    DesktopChange("font", {"Gtk/FontName": '"Sans 10"'}, {"Gtk/FontName": '"Sans 16"'}),
+    DesktopChange("text_scale", {"Xft/DPI": REFERENCE_DPI * XFT_DPI_UNIT},
+                  {"Xft/DPI": 144 * XFT_DPI_UNIT}, display_dpi=144),
+    DesktopChange("scale_factor", {"Gdk/WindowScalingFactor": 1},
+                  {"Gdk/WindowScalingFactor": 2}, scale=2),
+]
 
 
 class DisplayTest(GameTest):
@@ -350,28 +373,35 @@ class DisplayTest(GameTest):
                         "the hint moved after Tab, Tab")
 
     @unittest.skipIf(front_ends.WINE, "Quorvel.exe follows a change of DPI; window_test sends it")
-    def test_a_larger_desktop_font_lays_the_running_window_out_again(self):
-        folder = tempfile.TemporaryDirectory(prefix="quorvel-font-")
-        self.addCleanup(folder.cleanup)
-        settings = SettingsManager(folder.name, "Sans 10")
-        self.addCleanup(settings.stop)
-        x11.move_pointer(*OUT_OF_SIGHT)
-        program = self.start()
-        before = program.layout
-        self.assert_hint_whole(self.capture(program), before)
+    def test_the_running_window_is_laid_out_again_when_the_desktop_changes(self):
+        for change in DESKTOP_CHANGES:
+            with self.subTest(change.name):
+                self.check_desktop_change(change)
 
-        settings.set_font("Sans 16")
-        self.assertTrue(wait_until(lambda: x11.size(program.window) != before.client),
-                        "the window keeps its size")
-        grown = self.capture(program)
-        after = Layout.of_window(program.window)
-        self.assertGreater(after.dpi, before.dpi)
-        self.assert_hint_whole(grown, after)
-        self.assert_caption_inside(grown, after)
-        # The layout the font needs is the one a program started with it takes.
-        fresh = self.start().layout
-        self.assertEqual(after.dpi, fresh.dpi, "laid out otherwise than at a start in that font")
-        self.save(grown, Condition("font_changed_to_16", None))
+    def check_desktop_change(self, change):
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-desktop-")
+        self.addCleanup(folder.cleanup)
+        settings = SettingsManager(folder.name, change.before)
+        try:
+            x11.move_pointer(*OUT_OF_SIGHT)
+            program = self.start()
+            before = program.layout
+            self.assert_hint_whole(self.capture(program), before)
+            settings.change(change.after)
+            self.assertTrue(wait_until(lambda: x11.size(program.window) != before.client),
+                            "the window keeps its size")
+            changed = self.capture(program)
+            after = Layout.of_window(program.window, change.display_dpi, change.scale)
+            self.save(changed, Condition(f"{change.name}_changed", None))
+            self.assert_hint_whole(changed, after)
+            self.assert_caption_inside(changed, after)
+            # The layout the new setting needs is the one a program started with it takes.
+            fresh = self.start(display_dpi=change.display_dpi, scale=change.scale)
+            self.assertEqual(after.dpi, fresh.layout.dpi, "laid out otherwise than at a start")
+            program.stop()
+            fresh.stop()
+        finally:
+            settings.stop()
 
     def save(self, picture, condition):
         folder = os.environ.get("QUORVEL_SCREENSHOTS")

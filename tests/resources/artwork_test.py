@@ -38,6 +38,11 @@ class ArtworkTest(unittest.TestCase):
                 with self.subTest(name):
                     self.assertEqual((pathlib.Path(folder) / name).read_bytes(),
                                      (RESOURCES / name).read_bytes())
+        # Nothing is left of drawings the table no longer lists.
+        for drawn_folder in ("head", "icons"):
+            committed = {f"{drawn_folder}/{path.name}" for path in (RESOURCES / drawn_folder).iterdir()}
+            self.assertEqual(committed, {name for name in make_artwork.ARTWORK
+                                         if name.startswith(drawn_folder + "/")})
 
     def test_icon_is_one_classic_32_by_32_image_with_256_colours_and_a_mask(self):
         data = (RESOURCES / "quorvel.ico").read_bytes()

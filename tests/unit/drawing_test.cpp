@@ -9,7 +9,7 @@ namespace {
 using form::Picture;
 
 // The window scaled up to this much never shows a drawing enlarged.
-constexpr int kLargestScale = 4;
+constexpr int kLargestScale = 6;
 
 TEST(DrawingFor, IsTheSmallestDrawnAtOrAboveTheDpiAsked) {
   const auto drawn = artwork::DrawingsOf(Picture::kHead);

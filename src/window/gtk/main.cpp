@@ -43,8 +43,8 @@ void ReportAndEnd(App& app, const quorvel::ErrorBox& box) {
   gtk_widget_destroy(app.window);
 }
 
-// The one callback of the program's own, and so the edge that every failure
-// reaches: reported once, then the program ends.
+// The callback that runs the job, and so the edge its failures reach, those
+// of the reset and any other: reported once, then the program ends.
 void OnClearClicked(GtkButton* /*button*/, gpointer data) {
   std::optional<quorvel::ErrorBox> box;
   try {
@@ -55,7 +55,7 @@ void OnClearClicked(GtkButton* /*button*/, gpointer data) {
   if (box) ReportAndEnd(*static_cast<App*>(data), *box);
 }
 
-// The texts come first: their fonts decide the DPI the whole window is laid out at.
+// A widget for each control of the table; the pictures are painted, not made.
 void MakeControls(App& app) {
   for (std::size_t i = 0; i < form::kControls.size(); ++i) {
     const form::Control& control = form::kControls[i];
