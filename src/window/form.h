@@ -36,7 +36,8 @@ constexpr bool IsTextControl(ControlKind kind) { return kind != ControlKind::kPi
 //   kWindowBackground COLOR_WINDOW   @theme_base_color
 enum class SystemColour { kNone, kButtonText, kButtonFace, kWindowBackground };
 
-// The picture a picture area shows, at its natural size at the reference DPI.
+// What a picture entry paints, filling its bounds. Each is drawn at the DPIs
+// resources/artwork.py lists; one missing there stops the build.
 enum class Picture { kNone, kHead, kBackdrop };
 
 struct TwipRect {
@@ -65,9 +66,9 @@ struct Control {
   // control the colours its toolkit gives that kind.
   SystemColour text_colour = SystemColour::kNone;
   SystemColour background = SystemColour::kNone;
-  // Tab moves through the controls in rising tab_index, from the last back to
-  // the first; the lowest has the focus when the window opens. kNoTabStop:
-  // Tab never stops there.
+  // Tab moves through the controls in rising tab_index, and from the highest
+  // back to the lowest; the lowest has the focus when the window opens.
+  // kNoTabStop: Tab never stops there.
   int tab_index = kNoTabStop;
   // The button that Enter presses wherever the focus is, drawn as the
   // default; one at most.
