@@ -16,6 +16,8 @@ import artwork  # noqa: E402
 
 RT_ICON, RT_BITMAP, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 2, 10, 14, 16, 24
 OBJDUMP = os.environ["QUORVEL_OBJDUMP"]
+# One file a user downloads and copies into the game folder, backdrop bitmap and all.
+MAX_SIZE = 400 * 1024
 
 # DLLs that every Windows from 7 on ships; anything else would have to travel
 # with the program.
@@ -34,6 +36,9 @@ class ExeTest(unittest.TestCase):
         self.assertIn("file format pei-i386", text)
         self.assertRegex(text, r"Magic\s+010b\s+\(PE32\)")
         self.assertRegex(text, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+
+    def test_fits_in_400_kib(self):
+        self.assertLessEqual(os.path.getsize(EXE), MAX_SIZE)
 
     def test_carries_no_link_time_so_that_builds_repeat(self):
         self.assertEqual(pefile.PE(EXE, fast_load=True).FILE_HEADER.TimeDateStamp, 0)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <utility>
 
 #include "window/win32/main_window.h"
 #include "window/win32/wide.h"
@@ -23,7 +24,7 @@ HWND CreateControl(HWND parent, const form::Control& control, int id) {
       break;
     case form::ControlKind::kPushButton:
       window_class = L"BUTTON";
-      style |= BS_DEFPUSHBUTTON;
+      style |= control.is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
       break;
     case form::ControlKind::kPicture:
       return nullptr;  // painted by the window itself
@@ -34,14 +35,29 @@ HWND CreateControl(HWND parent, const form::Control& control, int id) {
                          GetModuleHandleW(nullptr), nullptr);
 }
 
+// The form's controls by tab order, those without a tab stop after them in
+// the form's order; known when the program is built.
+constexpr auto kCreationOrder = [] {
+  constexpr std::size_t kCount = form::kControls.size();
+  std::array<std::size_t, kCount> order{};
+  std::iota(order.begin(), order.end(), 0);
+  const auto rank = [](std::size_t i) {
+    const int tab = form::kControls[i].tab_index;
+    return std::pair(tab == form::kNoTabStop ? static_cast<int>(kCount) : tab, i);
+  };
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+  return order;
+}();
+
+}  // namespace
+
 const form::Control* ControlOf(const MainWindow& main_window, HWND child) {
   const auto& controls = main_window.controls;
   const auto* const found = std::find(controls.begin(), controls.end(), child);
   if (child == nullptr || found == controls.end()) return nullptr;
   return &form::kControls[static_cast<std::size_t>(found - controls.begin())];
 }
-
-}  // namespace
 
 int SystemColourIndex(form::SystemColour colour) {
   switch (colour) {
@@ -61,22 +77,16 @@ int SystemColourIndex(form::SystemColour colour) {
 // in tab order, those without a tab stop below in the form's order. They do
 // not overlap, so the picture is unchanged; the pictures lie under them all.
 void CreateControls(MainWindow& main_window) {
-  constexpr std::size_t kCount = form::kControls.size();
-  std::array<std::size_t, kCount> order{};
-  std::iota(order.begin(), order.end(), 0);
-  const auto rank = [](std::size_t i) {
-    const int tab = form::kControls[i].tab_index;
-    return tab == form::kNoTabStop ? static_cast<int>(kCount) : tab;
-  };
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
-  for (const std::size_t i : order) {
+  for (const std::size_t i : kCreationOrder) {
     const form::Control& control = form::kControls[i];
     HWND child = CreateControl(main_window.window, control, kFirstControlId + static_cast<int>(i));
     if (child == nullptr) continue;
     SetWindowPos(child, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     main_window.controls[i] = child;
-    if (control.kind == form::ControlKind::kPushButton) main_window.default_button = child;
+    if (control.is_default) main_window.default_button = child;
+    if (main_window.first_tab_stop == nullptr && control.tab_index != form::kNoTabStop) {
+      main_window.first_tab_stop = child;
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 #include "window/win32/dll_safety.h"
 
-#include <string>
+#include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "window/win32/system_function.h"
 
@@ -13,10 +15,13 @@ void RestrictDllSearch() {
 }
 
 HMODULE LoadSystemLibrary(const wchar_t* name) {
-  wchar_t folder[MAX_PATH];
-  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return nullptr;
-  return LoadLibraryW((std::wstring(folder, length) + L"\\" + name).c_str());
+  std::array<wchar_t, MAX_PATH> path{};
+  const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
+  const std::wstring_view file(name);
+  if (length == 0 || length + 1 + file.size() >= path.size()) return nullptr;
+  path[length] = L'\\';
+  std::copy(file.begin(), file.end(), path.begin() + length + 1);  // ends in the array's zeros
+  return LoadLibraryW(path.data());
 }
 
 }  // namespace quorvel::win32

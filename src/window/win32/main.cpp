@@ -43,6 +43,17 @@ void ClearClicked(const MainWindow& main_window) {
   if (const auto box = quorvel::ClearBanListOrReport()) ReportAndEnd(main_window.window, *box);
 }
 
+// A push button runs the reset; a text field left shows its start again.
+void Command(MainWindow& main_window, HWND child, WORD code) {
+  const quorvel::form::Control* control = quorvel::win32::ControlOf(main_window, child);
+  if (control == nullptr) return;
+  if (control->kind == quorvel::form::ControlKind::kPushButton && code == BN_CLICKED) {
+    ClearClicked(main_window);
+  } else if (control->kind == quorvel::form::ControlKind::kTextField && code == EN_KILLFOCUS) {
+    quorvel::win32::ShowFromStart(child);
+  }
+}
+
 void Paint(const MainWindow& main_window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(main_window.window, &paint);
@@ -64,20 +75,16 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   MainWindow& main_window = MainWindowOf(window);
   switch (message) {
     case WM_COMMAND:
-      if (reinterpret_cast<HWND>(lparam) == main_window.default_button &&
-          HIWORD(wparam) == BN_CLICKED) {
-        ClearClicked(main_window);
-      } else if (HIWORD(wparam) == EN_KILLFOCUS) {
-        quorvel::win32::ShowFromStart(reinterpret_cast<HWND>(lparam));
-      }
+      Command(main_window, reinterpret_cast<HWND>(lparam), HIWORD(wparam));
       return 0;
     case DM_GETDEFID:  // Enter presses the default button
+      if (main_window.default_button == nullptr) return 0;
       return MAKELRESULT(GetDlgCtrlID(main_window.default_button), DC_HASDEFID);
     case WM_ACTIVATE:
       if (LOWORD(wparam) == WA_INACTIVE) {
         main_window.focus = GetFocus();
       } else {
-        SetFocus(main_window.focus != nullptr ? main_window.focus : main_window.default_button);
+        SetFocus(main_window.focus != nullptr ? main_window.focus : main_window.first_tab_stop);
       }
       return 0;
     case WM_CTLCOLOREDIT:

@@ -1,7 +1,7 @@
 // The window's layout at the display's DPI, and what it paints itself.
 #include "window/win32/main_window.h"
 
-#include <vector>
+#include <array>
 
 #include "window/win32/layout.h"
 
@@ -11,17 +11,19 @@ namespace {
 int Pixels(int twips, UINT dpi) { return form::TwipsToPixels(twips, static_cast<int>(dpi)); }
 
 // What each text control needs in the font it has been given.
-std::vector<form::TextNeed> TextNeeds(const MainWindow& main_window, HFONT font, UINT dpi) {
-  std::vector<form::TextNeed> needs;
+std::array<form::TextNeed, form::kTextControlCount> TextNeeds(const MainWindow& main_window,
+                                                              HFONT font, UINT dpi) {
+  std::array<form::TextNeed, form::kTextControlCount> needs{};
+  auto* need = needs.begin();
   for (std::size_t i = 0; i < form::kControls.size(); ++i) {
     const form::Control& control = form::kControls[i];
     HWND child = main_window.controls[i];
     switch (control.kind) {
       case form::ControlKind::kTextField:
-        needs.push_back({&control, layout::HintNeed(child, font, control.text)});
+        *need++ = {&control, layout::HintNeed(child, font, control.text)};
         break;
       case form::ControlKind::kPushButton:
-        needs.push_back({&control, layout::CaptionNeed(child, font, control.text, dpi)});
+        *need++ = {&control, layout::CaptionNeed(child, font, control.text, dpi)};
         break;
       case form::ControlKind::kPicture:
         break;
@@ -49,7 +51,7 @@ void LayOut(MainWindow& main_window, UINT dpi, bool size_window) {
       SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
   }
-  const std::vector<form::TextNeed> needs = TextNeeds(main_window, font, dpi);
+  const auto needs = TextNeeds(main_window, font, dpi);
   const auto layout_dpi = static_cast<UINT>(form::LayoutDpi(static_cast<int>(dpi), needs));
   for (std::size_t i = 0; i < form::kControls.size(); ++i) {
     if (main_window.controls[i] == nullptr) continue;

@@ -18,8 +18,9 @@ struct MainWindow {
   HWND window = nullptr;
   // By their place in form::kControls; a picture area has no window.
   std::array<HWND, form::kControls.size()> controls{};
-  HWND default_button = nullptr;
-  HWND focus = nullptr;  // given back when the window is activated again
+  HWND default_button = nullptr;  // the one Enter presses, where the form names one
+  HWND first_tab_stop = nullptr;  // focused when the window opens
+  HWND focus = nullptr;           // given back when the window is activated again
   HFONT font = nullptr;
   Pictures pictures;
   UINT layout_dpi = 0;
@@ -41,6 +42,9 @@ void PaintClient(const MainWindow& main_window, HDC dc);
 // Colours a text control by the roles the form gives it: sets them in `dc`
 // and returns the background's brush, or `fallback` where it gives none.
 LRESULT ColourControl(const MainWindow& main_window, HDC dc, HWND child, LRESULT fallback);
+
+// The form's entry for a control's window; nullptr for any other window.
+const form::Control* ControlOf(const MainWindow& main_window, HWND child);
 
 // Tab selects the whole hint, which scrolls to its end where it is too long;
 // leaving the field shows its start again.

@@ -1,8 +1,5 @@
 #include "window/win32/pictures.h"
 
-#include <ranges>
-
-#include "resource_ids.h"
 #include "window/drawing.h"
 #include "window/win32/decoder.h"
 #include "window/win32/shrink.h"
@@ -16,11 +13,13 @@ bool WaitsForFirstPaint(const form::Control& control) {
   return control.picture == form::Picture::kHead;
 }
 
-// The plain backdrop is a bitmap resource; the heads are stored compressed.
+// A bitmap resource (the plain backdrop) as it is; any other (the heads,
+// stored compressed) decoded.
 HBITMAP Decoded(int resource) {
-  if (resource == IDB_BACKDROP) {
-    return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
-                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  HMODULE module = GetModuleHandleW(nullptr);
+  const wchar_t* name = MAKEINTRESOURCEW(resource);
+  if (FindResourceW(module, name, MAKEINTRESOURCEW(2)) != nullptr) {  // RT_BITMAP
+    return static_cast<HBITMAP>(LoadImageW(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
   }
   return DecodedPicture(resource);
 }
@@ -38,10 +37,11 @@ int PictureResource(form::Picture picture, int dpi) {
   return drawing != nullptr ? drawing->resource : 0;
 }
 
+// The form lists the top of the stacking order first; they are painted from the bottom.
 Pictures::Pictures() {
-  std::size_t next = 0;
+  std::size_t next = kCount;
   for (const form::Control& control : form::kControls) {
-    if (control.picture != form::Picture::kNone) areas_.at(next++).control = &control;
+    if (control.picture != form::Picture::kNone) areas_.at(--next).control = &control;
   }
 }
 
@@ -100,7 +100,7 @@ RECT Pictures::Place(const Area& area) const {
 void Pictures::Paint(HDC dc) const {
   HDC source = CreateCompatibleDC(dc);
   if (source == nullptr) return;
-  for (const Area& area : std::ranges::reverse_view(areas_)) {
+  for (const Area& area : areas_) {
     if (area.bitmap == nullptr) continue;
     const SIZE drawn = SizeOf(area.bitmap);
     const RECT place = Place(area);

@@ -45,7 +45,7 @@ class Pictures {
   void Load(Area& area) const;
   [[nodiscard]] RECT Place(const Area& area) const;
 
-  std::array<Area, kCount> areas_;  // top of the stacking order first, as in the form
+  std::array<Area, kCount> areas_;  // the bottom of the stacking order first
   UINT layout_dpi_ = 0;
   bool painted_ = false;
 };
