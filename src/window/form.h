@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <numeric>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace quorvel::form {
 
@@ -114,6 +116,25 @@ inline constexpr std::array kControls = {
 inline constexpr std::size_t kTextControlCount = static_cast<std::size_t>(
     std::count_if(kControls.begin(), kControls.end(),
                   [](const Control& control) { return IsTextControl(control.kind); }));
+
+// How many entries Tab stops at.
+inline constexpr std::size_t kTabStopCount = static_cast<std::size_t>(
+    std::count_if(kControls.begin(), kControls.end(),
+                  [](const Control& control) { return control.tab_index != kNoTabStop; }));
+
+// The entries' places in kControls by tab order: the first kTabStopCount in
+// rising tab_index, the rest after them in the table's order.
+inline constexpr auto kTabOrder = [] {
+  std::array<std::size_t, kControls.size()> order{};
+  std::iota(order.begin(), order.end(), 0);
+  const auto rank = [](std::size_t i) {
+    const int tab = kControls[i].tab_index;
+    return std::pair(tab == kNoTabStop ? static_cast<int>(kControls.size()) : tab, i);
+  };
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+  return order;
+}();
 
 struct PixelSize {
   int width;

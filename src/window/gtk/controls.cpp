@@ -1,9 +1,7 @@
 #include "window/gtk/controls.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "window/gtk/style.h"
 
@@ -66,23 +64,19 @@ GtkWidget* MakeTextControl(const Control& control) {
 }
 
 void SetFocusOrder(GtkContainer* container, const FormWidgets& widgets) {
-  std::vector<std::size_t> stops;
   for (std::size_t i = 0; i < widgets.size(); ++i) {
-    const Control& control = form::kControls[i];
-    if (control.is_default) {
+    if (form::kControls[i].is_default) {
       gtk_widget_set_can_default(widgets[i], TRUE);
       gtk_widget_grab_default(widgets[i]);
     }
-    if (control.tab_index != form::kNoTabStop) stops.push_back(i);
   }
-  std::stable_sort(stops.begin(), stops.end(), [](std::size_t a, std::size_t b) {
-    return form::kControls[a].tab_index < form::kControls[b].tab_index;
-  });
   GList* chain = nullptr;
-  for (const std::size_t i : stops) chain = g_list_append(chain, widgets[i]);
+  for (std::size_t n = 0; n < form::kTabStopCount; ++n) {
+    chain = g_list_append(chain, widgets[form::kTabOrder[n]]);
+  }
   SetFocusChain(container, chain);
   g_list_free(chain);
-  if (!stops.empty()) gtk_widget_grab_focus(widgets[stops.front()]);
+  if (form::kTabStopCount > 0) gtk_widget_grab_focus(widgets[form::kTabOrder[0]]);
 }
 
 }  // namespace quorvel::gtk

@@ -1,8 +1,6 @@
 // The form's text controls as native windows, and their colours.
 #include <algorithm>
-#include <numeric>
 #include <string>
-#include <utility>
 
 #include "window/win32/main_window.h"
 #include "window/win32/wide.h"
@@ -35,21 +33,6 @@ HWND CreateControl(HWND parent, const form::Control& control, int id) {
                          GetModuleHandleW(nullptr), nullptr);
 }
 
-// The form's controls by tab order, those without a tab stop after them in
-// the form's order; known when the program is built.
-constexpr auto kCreationOrder = [] {
-  constexpr std::size_t kCount = form::kControls.size();
-  std::array<std::size_t, kCount> order{};
-  std::iota(order.begin(), order.end(), 0);
-  const auto rank = [](std::size_t i) {
-    const int tab = form::kControls[i].tab_index;
-    return std::pair(tab == form::kNoTabStop ? static_cast<int>(kCount) : tab, i);
-  };
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
-  return order;
-}();
-
 }  // namespace
 
 const form::Control* ControlOf(const MainWindow& main_window, HWND child) {
@@ -77,7 +60,7 @@ int SystemColourIndex(form::SystemColour colour) {
 // in tab order, those without a tab stop below in the form's order. They do
 // not overlap, so the picture is unchanged; the pictures lie under them all.
 void CreateControls(MainWindow& main_window) {
-  for (const std::size_t i : kCreationOrder) {
+  for (const std::size_t i : form::kTabOrder) {
     const form::Control& control = form::kControls[i];
     HWND child = CreateControl(main_window.window, control, kFirstControlId + static_cast<int>(i));
     if (child == nullptr) continue;
