@@ -437,6 +437,7 @@ class DisplayTest(GameTest):
         folder = tempfile.TemporaryDirectory(prefix="quorvel-desktop-")
         self.addCleanup(folder.cleanup)
         settings = SettingsManager(folder.name, change.before)
+        program = None
         try:
             x11.move_pointer(*OUT_OF_SIGHT)
             program = self.start()
@@ -450,12 +451,15 @@ class DisplayTest(GameTest):
             self.save(changed, Condition(f"{change.name}_changed", None))
             self.assert_hint_whole(changed, after)
             self.assert_caption_inside(changed, after)
-            # The layout the new setting needs is the one a program started with it takes.
-            fresh = self.start(display_dpi=change.display_dpi, scale=change.scale)
-            self.assertEqual(after.dpi, fresh.layout.dpi, "laid out otherwise than at a start")
+            # The layout the new setting needs is the one a program started with it
+            # takes; the first window goes first, so that the new one is measured.
             program.stop()
+            fresh = self.start(display_dpi=change.display_dpi, scale=change.scale)
             fresh.stop()
+            self.assertEqual(after.dpi, fresh.layout.dpi, "laid out otherwise than at a start")
         finally:
+            if program:
+                program.stop()
             settings.stop()
 
     def save(self, picture, condition):

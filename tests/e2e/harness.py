@@ -14,6 +14,8 @@ CAPTION = "^Quorvel - By Mendravik$"
 ERROR_BOX = "^Quorvel - Error [0-9]+$"
 LIST = pathlib.Path("fps/server/ipBanList.CS")
 CLEARED = b"$Ban::numBans = 0;\r\n"
+# The window's name for the window system and its desktop entry's, from the build.
+APP_ID = os.environ.get("QUORVEL_APP_ID", "")
 
 # The window as described, in twips: client area and the controls' left, top, width, height.
 CLIENT_TWIPS = (3180, 1305)
@@ -126,9 +128,12 @@ class Running:
         return self.process.wait(timeout)
 
     def stop(self):
+        """Ends the program and waits for its window to go, so that the next
+        window looked for by its caption is not this one."""
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        wait_until(lambda: self.window not in x11.visible_windows(CAPTION))
 
 
 class GameTest(unittest.TestCase):

@@ -22,7 +22,7 @@ import zipfile
 
 import front_ends
 import x11
-from harness import (CAPTION, CLEARED, ERROR_BOX, LIST, GameTest, Layout, Running, start_display,
+from harness import (APP_ID, CAPTION, CLEARED, LIST, GameTest, Layout, Running, start_display,
                      stop_display, wait_until)
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "resources"))
@@ -31,7 +31,6 @@ import artwork  # noqa: E402  the sizes the icon is drawn at
 BUILD = pathlib.Path(os.environ.get("QUORVEL_BUILD", "."))
 KIND = os.environ.get("QUORVEL_PACKAGE")
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
-APP_ID = "com.mendravik.Quorvel"
 ICON_SIZES = artwork.APP_ICON_SIZES
 # lintian may name only this while the project has no public address.
 ALLOWED_LINTIAN = {"malformed-contact"}
@@ -40,7 +39,8 @@ FILE_MANAGERS = ["nemo", "org.gnome.Nautilus", "org.kde.dolphin", "pcmanfm", "th
 CHOOSER = "^Quorvel - Choose the game folder"
 # Folders other tests write into the build tree while this one runs: their
 # logs, pictures, Wine prefix and an install.
-WRITTEN_BY_OTHER_TESTS = {"Testing", "screenshots", "wineprefix", "install-check"}
+WRITTEN_BY_OTHER_TESTS = {"Testing", "screenshots", "wineprefix", "wineprefix.lock",
+                          "install-check"}
 MANIFEST = "install_manifest.txt"
 # A session bus that can start nothing, so no desktop portal answers the
 # chooser: it is GTK's own dialog, driven with keys.
@@ -416,7 +416,7 @@ class InstalledLauncherTest(GameTest):
             with self.subTest(name):
                 started = subprocess.Popen([*command, self.game], env=self.environment(path),
                                            cwd=self.home)
-                self.addCleanup(lambda: started.poll() is None and started.kill())
+                self.addCleanup(lambda started=started: started.poll() is None and started.kill())
                 window = self.quorvel_window()
                 self.assertEqual(x11.window_pid(window), started.pid, "quorvel in its place")
                 self.assert_clicking_clears_the_list(window)

@@ -12,10 +12,9 @@ import time
 import unittest
 
 import front_ends
-from harness import CAPTION, GameTest, start_display, stop_display, wait_until
+from harness import APP_ID, CAPTION, GameTest, start_display, stop_display, wait_until
 
 SOCKET = "quorvel-test"
-APP_ID = "com.mendravik.Quorvel"
 RUNNING = 3.0  # seconds the program must run untroubled
 # WAYLAND_DEBUG's protocol trace: "[time]  -> object@id.request(...)" or "[time] object@id.event(...)".
 TRACE = re.compile(r"^\[\s*\d+\.\d+\]\s")

@@ -177,7 +177,8 @@ class WindowTest(GameTest):
         self.addCleanup(other.kill)
         for window in [x11.wait_for_window("Notepad$"), program.window]:
             x11.take_focus(window)
-            time.sleep(0.3)
+            self.assertTrue(wait_until(lambda window=window: x11.focused() == window),
+                            f"the focus did not move to window {window}")
         x11.press(program.window, "space")
         self.assert_not_cleared(old)
         x11.press(program.window, "Tab", "space")

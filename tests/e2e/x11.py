@@ -120,6 +120,12 @@ def send_wm_delete(window):
     _send_wm_protocol(window, b"WM_DELETE_WINDOW")
 
 
+def focused():
+    """The window that has the keyboard focus."""
+    found = subprocess.run(["xdotool", "getwindowfocus"], capture_output=True, text=True)
+    return int(found.stdout) if found.stdout.strip().isdigit() else None
+
+
 def take_focus(window):
     """Gives the window the focus as a window manager does when the user
     switches to it, by WM_TAKE_FOCUS."""

@@ -89,9 +89,14 @@ TEST(ClearBanListPosix, WritesToAFullFifoOnceItsSlowReaderMakesRoom) {
   ASSERT_GE(reader, 0);
   const std::size_t waiting = FillFifo(kList);
   ASSERT_GT(waiting, 0U);
+  // Held until the reset is over, so the reader never sees the end of the
+  // FIFO before the reset has opened it, however slowly that starts.
+  const int spare_writer = open(kList.c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(spare_writer, 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {  // the reader: late, then reads to the end
+    close(spare_writer);
     usleep(300'000);
     fcntl(reader, F_SETFL, 0);
     std::string got;
@@ -103,6 +108,7 @@ TEST(ClearBanListPosix, WritesToAFullFifoOnceItsSlowReaderMakesRoom) {
   }
   close(reader);
   const Outcome outcome = RunReset();
+  close(spare_writer);
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;

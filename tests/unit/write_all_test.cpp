@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace quorvel::test {
 namespace {
 
@@ -41,7 +43,7 @@ TEST_P(WriteAllTest, EndsWithEveryByteOrTheError) {
     written.append(data, taken);
     return static_cast<ssize_t>(taken);
   };
-  EXPECT_EQ(WriteAll(write_some, "$Ban::numBans = 0;\r\n"), row.expected_error);
+  EXPECT_EQ(WriteAll(write_some, kCleared), row.expected_error);
   EXPECT_EQ(written, row.expected_written);
 }
 
@@ -51,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A device that takes nothing and says no error: without a stop, the
         // window would hang for ever.
         WriteRow{"NothingTaken", {5, 0, 0}, ENOSPC, "$Ban:"},
-        WriteRow{"TakenInPartsAcrossASignal", {7, -EINTR, 3, 20}, 0, "$Ban::numBans = 0;\r\n"},
+        WriteRow{"TakenInPartsAcrossASignal", {7, -EINTR, 3, 20}, 0, std::string(kCleared)},
         WriteRow{"DeviceError", {-EIO}, EIO, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
