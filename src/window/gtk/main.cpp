@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "window/action.h"
 #include "window/error_box.h"
 #include "window/form.h"
 #include "window/gtk/controls.h"
@@ -20,7 +21,6 @@ namespace {
 
 namespace form = quorvel::form;
 namespace gtk = quorvel::gtk;
-using form::ControlKind;
 
 struct App {
   GtkWidget* window = nullptr;
@@ -43,16 +43,24 @@ void ReportAndEnd(App& app, const quorvel::ErrorBox& box) {
   gtk_widget_destroy(app.window);
 }
 
-// The callback that runs the job, and so the edge its failures reach, those
-// of the reset and any other: reported once, then the program ends.
-void OnClearClicked(GtkButton* /*button*/, gpointer data) {
+// The form's entry for a control's widget.
+const form::Control& ControlOf(const App& app, GtkWidget* widget) {
+  std::size_t i = 0;
+  while (app.widgets.at(i) != widget) ++i;
+  return form::kControls.at(i);
+}
+
+// The callback that runs a control's action, and so the edge its failures
+// reach, those of the reset and any other: reported once, then the program ends.
+void OnPressed(GtkButton* button, gpointer data) {
+  auto& app = *static_cast<App*>(data);
   std::optional<quorvel::ErrorBox> box;
   try {
-    box = quorvel::ClearBanListOrReport(gtk::kShowable);
+    box = quorvel::RunAction(ControlOf(app, GTK_WIDGET(button)).action, gtk::kShowable);
   } catch (...) {
     box = quorvel::UnexpectedErrorBox(gtk::kShowable);
   }
-  if (box) ReportAndEnd(*static_cast<App*>(data), *box);
+  if (box) ReportAndEnd(app, *box);
 }
 
 // A widget for each control of the table; the pictures are painted, not made.
@@ -60,8 +68,8 @@ void MakeControls(App& app) {
   for (std::size_t i = 0; i < form::kControls.size(); ++i) {
     const form::Control& control = form::kControls[i];
     app.widgets[i] = gtk::MakeTextControl(control);
-    if (control.kind == ControlKind::kPushButton) {
-      g_signal_connect(app.widgets[i], "clicked", G_CALLBACK(OnClearClicked), &app);
+    if (control.action != form::Action::kNone) {
+      g_signal_connect(app.widgets[i], "clicked", G_CALLBACK(OnPressed), &app);
     }
   }
 }

@@ -88,7 +88,7 @@ cairo_surface_t* FormPictures::SurfaceFor(std::size_t index, int device_dpi) {
 void FormPictures::Paint(cairo_t* cairo, int layout_dpi, int scale_factor) {
   for (std::size_t i = form::kControls.size(); i-- > 0;) {
     const form::Control& control = form::kControls[i];
-    if (control.kind != form::ControlKind::kPicture) continue;
+    if (!form::IsPicture(control)) continue;
     if (cairo_surface_t* surface = SurfaceFor(i, layout_dpi * scale_factor)) {
       PaintSurface(cairo, surface, control.bounds, layout_dpi);
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "resource_ids.h"
+#include "window/action.h"
 #include "window/error_box.h"
 #include "window/form.h"
 #include "window/win32/dll_safety.h"
@@ -39,16 +40,12 @@ void ReportAndEnd(HWND window, const quorvel::ErrorBox& box) {
   DestroyWindow(window);
 }
 
-void ClearClicked(const MainWindow& main_window) {
-  if (const auto box = quorvel::ClearBanListOrReport()) ReportAndEnd(main_window.window, *box);
-}
-
-// A push button runs the reset; a text field left shows its start again.
+// A control's action when it is pressed; a text field left shows its start again.
 void Command(MainWindow& main_window, HWND child, WORD code) {
   const quorvel::form::Control* control = quorvel::win32::ControlOf(main_window, child);
   if (control == nullptr) return;
   if (control->kind == quorvel::form::ControlKind::kPushButton && code == BN_CLICKED) {
-    ClearClicked(main_window);
+    if (const auto box = quorvel::RunAction(control->action)) ReportAndEnd(main_window.window, *box);
   } else if (control->kind == quorvel::form::ControlKind::kTextField && code == EN_KILLFOCUS) {
     quorvel::win32::ShowFromStart(child);
   }
