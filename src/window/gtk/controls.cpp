@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "window/gtk/style.h"
+#include "window/gtk/colours.h"
 
 namespace quorvel::gtk {
 namespace {

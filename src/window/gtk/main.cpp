@@ -12,10 +12,10 @@
 #include "window/error_box.h"
 #include "window/form.h"
 #include "window/gtk/controls.h"
-#include "window/gtk/error_dialog.h"
+#include "window/gtk/error_box.h"
 #include "window/gtk/layout.h"
 #include "window/gtk/pictures.h"
-#include "window/gtk/style.h"
+#include "window/gtk/colours.h"
 
 namespace {
 

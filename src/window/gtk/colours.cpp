@@ -1,4 +1,4 @@
-#include "window/gtk/style.h"
+#include "window/gtk/colours.h"
 
 #include <string>
 
