@@ -1,125 +1,147 @@
 #include "window/gtk/layout.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
 
+#include "window/gtk/controls.h"
+
 namespace quorvel::gtk {
 namespace {
 
-using form::ControlKind;
-using form::PixelSize;
-using form::TextNeed;
+// GTK's logical pixels already carry the display's scale factor.
+int Pixels(int twips, int layout_dpi) { return form::TwipsToPixels(twips, layout_dpi); }
 
-// The padding below a field's text, as last set, and the style rule that sets it.
-constexpr const char* kPaddingBelow = "quorvel-padding-below";
-constexpr const char* kPaddingRule = "quorvel-padding-rule";
-
-GtkBorder PaddingAndBorder(GtkWidget* widget) {
-  GtkStyleContext* style = gtk_widget_get_style_context(widget);
-  const GtkStateFlags state = gtk_style_context_get_state(style);
-  GtkBorder padding{};
-  GtkBorder border{};
-  gtk_style_context_get_padding(style, state, &padding);
-  gtk_style_context_get_border(style, state, &border);
-  return {.left = static_cast<gint16>(padding.left + border.left),
-          .right = static_cast<gint16>(padding.right + border.right),
-          .top = static_cast<gint16>(padding.top + border.top),
-          .bottom = static_cast<gint16>(padding.bottom + border.bottom)};
-}
-
-int PaddingBelow(GtkWidget* field) {
-  return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(field), kPaddingBelow));
-}
-
-// The field's own height holds the font's ascent and descent with its padding,
-// less what pads it below the text; its width holds no text (width-chars 0),
-// so the sentence is measured.
-PixelSize FieldNeed(GtkWidget* field) {
-  PangoRectangle logical{};
-  pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(field)), nullptr, &logical);
-  const GtkBorder frame = PaddingAndBorder(field);
-  int height = 0;
-  gtk_widget_get_preferred_height(field, &height, nullptr);
-  return {logical.width + frame.left + frame.right, height - PaddingBelow(field)};
-}
-
-// A button asks for its caption's extent plus its padding and border, which
-// the style rules set wide enough to keep the caption clear of the focus ring.
-PixelSize ButtonNeed(GtkWidget* button) {
-  PixelSize need{};
-  gtk_widget_get_preferred_width(button, nullptr, &need.width);
-  gtk_widget_get_preferred_height(button, nullptr, &need.height);
-  return need;
-}
-
-PixelSize TextNeedOf(ControlKind kind, GtkWidget* widget) {
-  switch (kind) {
-    case ControlKind::kTextField:
-      return FieldNeed(widget);
-    case ControlKind::kPushButton:
-      return ButtonNeed(widget);
-    case ControlKind::kPicture:
-      break;
-  }
-  return {};
-}
-
-// GTK centres a field's text in what its padding leaves; padding the bottom
-// by the rest of the field leaves room for exactly one line, at the top.
-void PutTextAtTop(GtkWidget* field, int height) {
-  const int below = std::max(0, height - FieldNeed(field).height);
-  auto* rule = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(field), kPaddingRule));
-  if (rule == nullptr) {
-    rule = gtk_css_provider_new();
-    gtk_style_context_add_provider(gtk_widget_get_style_context(field), GTK_STYLE_PROVIDER(rule),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-    g_object_set_data_full(G_OBJECT(field), kPaddingRule, rule, g_object_unref);
-  }
-  const std::string css = "entry { padding-bottom: " + std::to_string(below) + "px; }";
-  gtk_css_provider_load_from_data(rule, css.c_str(), -1, nullptr);
-  g_object_set_data(G_OBJECT(field), kPaddingBelow, GINT_TO_POINTER(below));
-}
-
-}  // namespace
-
+// The font resolution GTK reports (Xft.dpi, GDK_DPI_SCALE), in logical pixels.
 int DisplayDpi(GtkWidget* widget) {
   const double resolution = gdk_screen_get_resolution(gtk_widget_get_screen(widget));
   // A screen that reports none is taken at Pango's own default.
   return resolution > 0 ? static_cast<int>(std::lround(resolution)) : form::kReferenceDpi;
 }
 
-int MeasureLayoutDpi(const FormWidgets& widgets) {
-  std::array<TextNeed, form::kTextControlCount> needs{};
+// The layout DPI at which every text control's text fits its control, with
+// the padding, border and focus ring the theme keeps.
+int MeasureLayoutDpi(const Controls& controls) {
+  std::array<form::TextNeed, form::kTextControlCount> needs{};
   std::size_t count = 0;
   GtkWidget* text = nullptr;
-  for (std::size_t i = 0; i < widgets.size(); ++i) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
     const form::Control& control = form::kControls[i];
     if (!form::IsTextControl(control.kind)) continue;
-    gtk_widget_set_size_request(widgets[i], -1, -1);  // what an earlier layout gave it
-    needs[count++] = {.control = &control, .size = TextNeedOf(control.kind, widgets[i])};
-    text = widgets[i];
+    gtk_widget_set_size_request(controls[i], -1, -1);  // what an earlier layout gave it
+    needs[count++] = {.control = &control, .size = TextNeedOf(control, controls[i])};
+    text = controls[i];
   }
   return form::LayoutDpi(DisplayDpi(text), needs);
 }
 
-void PlaceControls(GtkLayout* layout, const FormWidgets& widgets, int layout_dpi) {
-  const auto pixels = [layout_dpi](int twips) { return form::TwipsToPixels(twips, layout_dpi); };
+// Every widget at its place and size in a layout at `layout_dpi`.
+void PlaceControls(GtkLayout* layout, const Controls& controls, int layout_dpi) {
   // A layout draws its children in the order they were put in: from the back.
-  for (std::size_t i = widgets.size(); i-- > 0;) {
-    const form::Control& control = form::kControls[i];
-    if (widgets[i] == nullptr) continue;
-    const form::TwipRect& bounds = control.bounds;
-    // Measured before its size is set, which would hide the height it asks.
-    if (control.kind == ControlKind::kTextField) PutTextAtTop(widgets[i], pixels(bounds.height));
-    gtk_widget_set_size_request(widgets[i], pixels(bounds.width), pixels(bounds.height));
-    if (gtk_widget_get_parent(widgets[i]) == GTK_WIDGET(layout)) {
-      gtk_layout_move(layout, widgets[i], pixels(bounds.left), pixels(bounds.top));
+  for (std::size_t i = controls.size(); i-- > 0;) {
+    if (controls[i] == nullptr) continue;
+    const form::TwipRect& bounds = form::kControls[i].bounds;
+    SizeControl(form::kControls[i], controls[i], layout_dpi);
+    const int left = Pixels(bounds.left, layout_dpi);
+    const int top = Pixels(bounds.top, layout_dpi);
+    if (gtk_widget_get_parent(controls[i]) == GTK_WIDGET(layout)) {
+      gtk_layout_move(layout, controls[i], left, top);
     } else {
-      gtk_layout_put(layout, widgets[i], pixels(bounds.left), pixels(bounds.top));
+      gtk_layout_put(layout, controls[i], left, top);
     }
   }
+}
+
+bool HasLayoutSize(const MainWindow& main_window, int width, int height) {
+  return width == Pixels(form::kClientWidth, main_window.layout_dpi) &&
+         height == Pixels(form::kClientHeight, main_window.layout_dpi);
+}
+
+// Fonts change in steps (the theme's transitions), faster than a window is resized.
+bool AtLayoutSize(const MainWindow& main_window) {
+  return main_window.resizing ||
+         HasLayoutSize(main_window, gtk_widget_get_allocated_width(main_window.layout),
+                       gtk_widget_get_allocated_height(main_window.layout));
+}
+
+void OnAllocated(GtkWidget* /*layout*/, GdkRectangle* allocation, gpointer data) {
+  auto& main_window = *static_cast<MainWindow*>(data);
+  if (HasLayoutSize(main_window, allocation->width, allocation->height)) {
+    main_window.resizing = false;
+  }
+}
+
+// What the layout depends on: each text's font at its resolution, and the scale factor.
+std::string DisplayOf(const MainWindow& main_window) {
+  std::string display = std::to_string(gtk_widget_get_scale_factor(main_window.window));
+  for (GtkWidget* widget : main_window.controls) {
+    if (widget == nullptr) continue;
+    PangoContext* context = gtk_widget_get_pango_context(widget);
+    char* font = pango_font_description_to_string(pango_context_get_font_description(context));
+    display +=
+        std::string(";") + font + "@" + std::to_string(pango_cairo_context_get_resolution(context));
+    g_free(font);
+  }
+  return display;
+}
+
+}  // namespace
+
+void LayOut(MainWindow& main_window) {
+  const bool as_laid_out = AtLayoutSize(main_window);
+  main_window.laid_out_for = DisplayOf(main_window);
+  main_window.layout_dpi = MeasureLayoutDpi(main_window.controls);
+  PlaceControls(GTK_LAYOUT(main_window.layout), main_window.controls, main_window.layout_dpi);
+  if (as_laid_out) {
+    main_window.resizing = true;
+    gtk_window_resize(GTK_WINDOW(main_window.window),
+                      Pixels(form::kClientWidth, main_window.layout_dpi),
+                      Pixels(form::kClientHeight, main_window.layout_dpi));
+  }
+  gtk_widget_queue_draw(main_window.layout);
+}
+
+namespace {
+
+gboolean LayOutAgain(gpointer data) {
+  auto& main_window = *static_cast<MainWindow*>(data);
+  main_window.layout_again = 0;
+  if (DisplayOf(main_window) != main_window.laid_out_for) LayOut(main_window);
+  return G_SOURCE_REMOVE;
+}
+
+// A text's style is updated once a change of the desktop's font or text scale
+// has reached it (and on every change of its state, which changes nothing
+// here); the texts are looked at once all of them have been updated.
+void OnDisplayChanged(gpointer data) {
+  auto& main_window = *static_cast<MainWindow*>(data);
+  if (main_window.layout_again == 0)
+    main_window.layout_again = g_idle_add(LayOutAgain, &main_window);
+}
+
+void OnStyleUpdated(GtkWidget* /*widget*/, gpointer data) { OnDisplayChanged(data); }
+
+void OnScaleFactor(GObject* /*window*/, GParamSpec* /*property*/, gpointer data) {
+  OnDisplayChanged(data);
+}
+
+}  // namespace
+
+void FollowDisplayChanges(MainWindow& main_window) {
+  for (GtkWidget* widget : main_window.controls) {
+    if (widget != nullptr) {
+      g_signal_connect(widget, "style-updated", G_CALLBACK(OnStyleUpdated), &main_window);
+    }
+  }
+  g_signal_connect(main_window.window, "notify::scale-factor", G_CALLBACK(OnScaleFactor),
+                   &main_window);
+  g_signal_connect(main_window.layout, "size-allocate", G_CALLBACK(OnAllocated), &main_window);
+}
+
+void StopFollowingDisplayChanges(MainWindow& main_window) {
+  if (main_window.layout_again != 0) g_source_remove(main_window.layout_again);
+  main_window.layout_again = 0;
 }
 
 }  // namespace quorvel::gtk

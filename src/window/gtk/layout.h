@@ -1,28 +1,20 @@
 // The GTK window's layout: the DPI it is drawn at, from its texts in their
-// real fonts, and its controls placed at that DPI.
+// real fonts, its controls placed at that DPI, and the layout again when the
+// desktop's fonts, text scale or scale factor change.
 #pragma once
 
-#include <gtk/gtk.h>
-
-#include <array>
-
-#include "window/form.h"
+#include "window/gtk/main_window.h"
 
 namespace quorvel::gtk {
 
-// The form's widgets in the order of form::kControls; none for a picture.
-using FormWidgets = std::array<GtkWidget*, form::kControls.size()>;
+// At the DPI the texts need in the fonts they have now. A window still at its
+// layout's size takes the new layout's; one the user has sized keeps its size.
+void LayOut(MainWindow& main_window);
 
-// The font resolution GTK reports (Xft.dpi, GDK_DPI_SCALE), in logical pixels.
-int DisplayDpi(GtkWidget* widget);
+// Lays out again whenever what the layout depends on changes.
+void FollowDisplayChanges(MainWindow& main_window);
 
-// The layout DPI at which every text control's text fits its control, with
-// the padding, border and focus ring the theme keeps.
-int MeasureLayoutDpi(const FormWidgets& widgets);
-
-// Every widget at its place and size in a layout at `layout_dpi`; a field's
-// text at the top of the field, as a single-line field shows it on the home
-// platform.
-void PlaceControls(GtkLayout* layout, const FormWidgets& widgets, int layout_dpi);
+// Drops a pending layout; nothing may reach the window once it has gone.
+void StopFollowingDisplayChanges(MainWindow& main_window);
 
 }  // namespace quorvel::gtk

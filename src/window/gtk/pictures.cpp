@@ -67,13 +67,13 @@ void PaintSurface(cairo_t* cairo, cairo_surface_t* surface, const form::TwipRect
 
 }  // namespace
 
-FormPictures::~FormPictures() {
+Pictures::~Pictures() {
   for (const Drawing& drawing : drawings_) {
     if (drawing.surface != nullptr) cairo_surface_destroy(drawing.surface);
   }
 }
 
-cairo_surface_t* FormPictures::SurfaceFor(std::size_t index, int device_dpi) {
+cairo_surface_t* Pictures::SurfaceFor(std::size_t index, int device_dpi) {
   Drawing& loaded = drawings_.at(index);
   const artwork::Drawing* drawing = DrawingFor(form::kControls.at(index).picture, device_dpi);
   if (drawing == nullptr) return nullptr;
@@ -85,7 +85,7 @@ cairo_surface_t* FormPictures::SurfaceFor(std::size_t index, int device_dpi) {
   return loaded.surface;
 }
 
-void FormPictures::Paint(cairo_t* cairo, int layout_dpi, int scale_factor) {
+void Pictures::Paint(cairo_t* cairo, int layout_dpi, int scale_factor) {
   for (std::size_t i = form::kControls.size(); i-- > 0;) {
     const form::Control& control = form::kControls[i];
     if (!form::IsPicture(control)) continue;

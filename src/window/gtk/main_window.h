@@ -1,0 +1,38 @@
+// The described window as GTK builds it: its state, its events, and the one
+// error box that ends it.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <array>
+#include <string>
+
+#include "window/error_box.h"
+#include "window/form.h"
+#include "window/gtk/pictures.h"
+
+namespace quorvel::gtk {
+
+// The form's widgets in the order of form::kControls; none for a picture.
+using Controls = std::array<GtkWidget*, form::kControls.size()>;
+
+struct MainWindow {
+  GtkWidget* window = nullptr;
+  GtkWidget* layout = nullptr;  // the client area, which holds the controls
+  Controls controls{};
+  Pictures pictures;
+  int layout_dpi = 0;
+  std::string laid_out_for;  // the fonts, their resolution and the scale factor
+  bool resizing = false;     // asked for the layout's size, not yet given it
+  guint layout_again = 0;    // the pending look at a change of the display, if any
+  int exit_status = 0;
+};
+
+// The window with its controls, laid out and following the display; not yet shown.
+void CreateMainWindow(MainWindow& main_window);
+
+// Shows the box owned by the window, then closes the window, which ends the
+// program with status 1.
+void ReportAndEnd(MainWindow& main_window, const ErrorBox& box);
+
+}  // namespace quorvel::gtk
