@@ -37,7 +37,9 @@ std::string Converted(std::string (*convert)(const std::string&), const std::str
   return convert != nullptr ? convert(text) : text;
 }
 
-ErrorBox BoxFor(const BanListError& error, const TextConversion& conversion) {
+}  // namespace
+
+ErrorBox ErrorBoxFor(const BanListError& error, const TextConversion& conversion) {
   const std::string code = std::to_string(error.Code());
   return {
       .title = "Quorvel - Error " + code,
@@ -47,13 +49,11 @@ ErrorBox BoxFor(const BanListError& error, const TextConversion& conversion) {
       .advice = std::string(Advice(error.Problem()))};
 }
 
-}  // namespace
-
 std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion) {
   try {
     ClearBanList();
   } catch (const BanListError& error) {
-    return BoxFor(error, conversion);
+    return ErrorBoxFor(error, conversion);
   }
   return std::nullopt;
 }
