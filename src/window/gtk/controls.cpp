@@ -198,7 +198,7 @@ void SizeControl(const Control& control, GtkWidget* widget, int layout_dpi) {
 
 const Control& ControlOf(const MainWindow& main_window, GtkWidget* widget) {
   const auto& controls = main_window.controls;
-  const auto found = std::find(controls.begin(), controls.end(), widget);
+  const auto* const found = std::find(controls.begin(), controls.end(), widget);
   return form::kControls.at(static_cast<std::size_t>(found - controls.begin()));
 }
 

@@ -116,8 +116,9 @@ gboolean LayOutAgain(gpointer data) {
 // here); the texts are looked at once all of them have been updated.
 void OnDisplayChanged(gpointer data) {
   auto& main_window = *static_cast<MainWindow*>(data);
-  if (main_window.layout_again == 0)
+  if (main_window.layout_again == 0) {
     main_window.layout_again = g_idle_add(LayOutAgain, &main_window);
+  }
 }
 
 void OnStyleUpdated(GtkWidget* /*widget*/, gpointer data) { OnDisplayChanged(data); }
