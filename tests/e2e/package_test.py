@@ -30,6 +30,7 @@ import artwork  # noqa: E402  the sizes the icon is drawn at
 
 BUILD = pathlib.Path(os.environ.get("QUORVEL_BUILD", "."))
 KIND = os.environ.get("QUORVEL_PACKAGE")
+VERSION = os.environ.get("QUORVEL_DISPLAY_VERSION")  # the latest changelog entry's
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 ICON_SIZES = artwork.APP_ICON_SIZES
 # lintian may name only this while the project has no public address.
@@ -183,7 +184,7 @@ class DebTest(BuildTreeCase, unittest.TestCase):
             ["dpkg-deb", "-f", self.deb, "Depends", "Version", "Package", "Section"],
             check=True, capture_output=True, text=True).stdout
         self.assertRegex(control, r"Depends:.*\blibgtk-3-0\b")
-        self.assertIn("Version: 1.00", control)
+        self.assertIn(f"Version: {VERSION}", control)
         self.assertIn("Package: quorvel", control)
         self.assertIn("Section: utils", control)
 
