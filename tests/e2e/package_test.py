@@ -125,7 +125,12 @@ def built_tree():
     return modes_of(BUILD)
 
 
-TREE_BEFORE = built_tree()
+TREE_BEFORE = {}
+
+
+def setUpModule():
+    """Read before any test makes a package, and never on import alone."""
+    TREE_BEFORE.update(built_tree())
 
 
 class BuildTreeCase:

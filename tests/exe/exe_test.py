@@ -89,7 +89,8 @@ class ResourceTest(unittest.TestCase):
         backdrop = (RESOURCES / "backdrop.bmp").read_bytes()
         self.assertEqual(self.resources[(RT_BITMAP, 2)], backdrop[14:], "without its file header")
         self.assertEqual(self.resources[(RT_RCDATA, 3)], (RESOURCES / "head.jpg").read_bytes())
-        heads = [head for head in artwork.drawings_of("kHead") if head.resource_file.endswith(".png")]
+        heads = [head for head in artwork.drawings_of("kHead")
+                 if head.resource_file.endswith(".png")]
         self.assertTrue(heads)
         for head in heads:  # each one's id is the DPI it is drawn for
             with self.subTest(head=head.dpi):
