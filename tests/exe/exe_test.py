@@ -128,6 +128,7 @@ class ResourceTest(unittest.TestCase):
         manifest = self.resources[(RT_MANIFEST, 1)].decode()
         self.assertIn("<description>This program clears your ban list on BlockLand</description>",
                       manifest)
+        self.assertIn(f'name="Mendravik.Quorvel" version="{MAJOR}.{MINOR}.0.0"', manifest)
         self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', manifest)
         self.assertIn(">PerMonitorV2, PerMonitor<", manifest)
         self.assertIn(">true</longPathAware>", manifest)
