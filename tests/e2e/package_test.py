@@ -30,6 +30,7 @@ import artwork  # noqa: E402  the sizes the icon is drawn at
 
 BUILD = pathlib.Path(os.environ.get("QUORVEL_BUILD", "."))
 KIND = os.environ.get("QUORVEL_PACKAGE")
+VERSION = os.environ.get("QUORVEL_DISPLAY_VERSION")  # the latest changelog entry's
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 ICON_SIZES = artwork.APP_ICON_SIZES
 # lintian may name only this while the project has no public address.
@@ -124,7 +125,12 @@ def built_tree():
     return modes_of(BUILD)
 
 
-TREE_BEFORE = built_tree()
+TREE_BEFORE = {}
+
+
+def setUpModule():
+    """Read before any test makes a package, and never on import alone."""
+    TREE_BEFORE.update(built_tree())
 
 
 class BuildTreeCase:
@@ -183,7 +189,7 @@ class DebTest(BuildTreeCase, unittest.TestCase):
             ["dpkg-deb", "-f", self.deb, "Depends", "Version", "Package", "Section"],
             check=True, capture_output=True, text=True).stdout
         self.assertRegex(control, r"Depends:.*\blibgtk-3-0\b")
-        self.assertIn("Version: 1.00", control)
+        self.assertIn(f"Version: {VERSION}", control)
         self.assertIn("Package: quorvel", control)
         self.assertIn("Section: utils", control)
 

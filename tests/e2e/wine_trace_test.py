@@ -85,7 +85,8 @@ class WineTraceTest(GameTest):
         # Wine's trace cuts a long name short: every file opened in the game
         # folder, with or without the prefix.
         opens = [match for match in map(CREATE_FILE.search, lines) if match and
-                 unescape(match["name"]).removeprefix(LONG_PATH).startswith(windows_path(self.game))]
+                 unescape(match["name"]).removeprefix(LONG_PATH)
+                 .startswith(windows_path(self.game))]
         shown = "\n".join(match.group(0) for match in opens)
         self.assertEqual(len(opens), 1, f"one open in the game folder:\n{shown}")
         name = unescape(opens[0]["name"])

@@ -16,6 +16,9 @@ import artwork  # noqa: E402
 
 RT_ICON, RT_BITMAP, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 2, 10, 14, 16, 24
 OBJDUMP = os.environ["QUORVEL_OBJDUMP"]
+# The release as the version record shows it ("1.00") and as its numbers (1.0.0.0).
+VERSION = os.environ["QUORVEL_DISPLAY_VERSION"].encode()
+MAJOR, MINOR = (int(part) for part in VERSION.split(b"."))
 # One file a user downloads and copies into the game folder, backdrop bitmap and all.
 MAX_SIZE = 400 * 1024
 
@@ -86,7 +89,8 @@ class ResourceTest(unittest.TestCase):
         backdrop = (RESOURCES / "backdrop.bmp").read_bytes()
         self.assertEqual(self.resources[(RT_BITMAP, 2)], backdrop[14:], "without its file header")
         self.assertEqual(self.resources[(RT_RCDATA, 3)], (RESOURCES / "head.jpg").read_bytes())
-        heads = [head for head in artwork.drawings_of("kHead") if head.resource_file.endswith(".png")]
+        heads = [head for head in artwork.drawings_of("kHead")
+                 if head.resource_file.endswith(".png")]
         self.assertTrue(heads)
         for head in heads:  # each one's id is the DPI it is drawn for
             with self.subTest(head=head.dpi):
@@ -96,8 +100,8 @@ class ResourceTest(unittest.TestCase):
 
     def test_version_record(self):
         fixed = self.pe.VS_FIXEDFILEINFO[0]
-        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (0x00010000, 0))
-        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (0x00010000, 0))
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (MAJOR << 16 | MINOR, 0))
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (MAJOR << 16 | MINOR, 0))
         self.assertEqual(fixed.FileFlags, 0)
         self.assertEqual(fixed.FileOS, 0x4, "VOS__WINDOWS32")
         self.assertEqual(fixed.FileType, 0x1, "VFT_APP")
@@ -112,11 +116,11 @@ class ResourceTest(unittest.TestCase):
             b"Comments": b"Put this file in the BlockLand0002 Folder before use!",
             b"CompanyName": b"Mendravik",
             b"FileDescription": b"BlockLand unbanner",
-            b"FileVersion": b"1.00",
+            b"FileVersion": VERSION,
             b"InternalName": b"Quorvel",
             b"OriginalFilename": b"Quorvel.exe",
             b"ProductName": b"Zazodazevi",
-            b"ProductVersion": b"1.00",
+            b"ProductVersion": VERSION,
         }})
         self.assertEqual(translations, [{b"Translation": "0x0409 0x04b0"}])
 
@@ -124,6 +128,7 @@ class ResourceTest(unittest.TestCase):
         manifest = self.resources[(RT_MANIFEST, 1)].decode()
         self.assertIn("<description>This program clears your ban list on BlockLand</description>",
                       manifest)
+        self.assertIn(f'name="Mendravik.Quorvel" version="{MAJOR}.{MINOR}.0.0"', manifest)
         self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', manifest)
         self.assertIn(">PerMonitorV2, PerMonitor<", manifest)
         self.assertIn(">true</longPathAware>", manifest)
