@@ -10,6 +10,7 @@ import tempfile
 import time
 import unittest
 
+import accessibility
 import front_ends
 import x11
 from harness import (CAPTION, ERROR_BOX, LIST, GameTest, Layout, Running, ban_list,
@@ -22,6 +23,7 @@ WHITE = (255, 255, 255)
 # Places where only the backdrop lies at the initial size, in twips.
 BACKDROP_POINTS = [(45, 45), (1725, 900), (3075, 600), (2850, 300)]
 HEAD_MIDDLE = (2325, 375)  # in the head picture, between the stud and the eyes
+FOLDER_NAME = "Blöckländ"  # a game folder named with umlauts
 SMALL_ICON_SIZE = 16  # ICON_SMALL at 96 dpi, beside the 32 x 32 ICON_BIG
 
 
@@ -300,25 +302,53 @@ class WindowTest(GameTest):
 
     @unittest.skipIf(front_ends.WINE, "Windows names and messages are UTF-16 already")
     def test_latin_1_names_and_messages_show_as_valid_utf_8(self):
+        """In a Latin-1 locale the system's description comes in Latin-1 and is
+        shown converted; a folder's name is bytes, in Latin-1 or UTF-8."""
         if not shutil.which("localedef"):
             self.skipTest("no localedef to build a Latin-1 locale")
         locales = pathlib.Path(self.game, "locales")
         locales.mkdir()
         subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1",
                         locales / "de_DE.ISO-8859-1"], check=True, capture_output=True)
-        game = os.path.join(os.fsencode(self.game), "Blöckländ".encode("latin-1"))
-        os.makedirs(os.path.join(game, b"fps/server"))
+        locale_env = {"LOCPATH": str(locales), "LC_ALL": "de_DE.ISO-8859-1"}
         # The full device gives German text with umlauts: Latin-1 bytes here.
+        description = subprocess.run(
+            [sys.executable, "-c", "import ctypes, locale, sys; locale.setlocale(locale.LC_ALL, '');"
+             "libc = ctypes.CDLL(None); libc.strerror.restype = ctypes.c_char_p;"
+             f"sys.stdout.buffer.write(libc.strerror({errno.ENOSPC}))"],
+            env=dict(front_ends.environment(), **locale_env), check=True,
+            capture_output=True).stdout.decode("latin-1")
+        self.assertNotEqual(description, os.strerror(errno.ENOSPC), "the system's German texts")
+        for encoding in ["latin-1", "utf-8"]:
+            with self.subTest(folder=encoding):
+                self.check_box_in_latin_1(locale_env, FOLDER_NAME.encode(encoding), description)
+
+    def check_box_in_latin_1(self, locale_env, name, description):
+        """The box for the full device in a folder of this name, as a screen reader reads it."""
+        game = os.path.join(os.fsencode(os.path.realpath(self.game)), name)
+        os.makedirs(os.path.join(game, b"fps/server"))
         os.symlink("/dev/full", os.path.join(game, os.fsencode(LIST)))
-        env = dict(front_ends.environment(), LOCPATH=str(locales), LC_ALL="de_DE.ISO-8859-1")
-        program = Running(game, front_ends.command(), env=env, stderr=subprocess.PIPE)
-        self.addCleanup(program.stop)
-        x11.press(program.window, "Return")
-        box = x11.wait_for_window(f"^Quorvel - Error {errno.ENOSPC}$")
-        x11.press(box, "Return")
-        self.assertEqual(program.exit_status(), 1)
-        complaints = program.process.stderr.read().decode("latin-1")
-        self.assertNotIn("UTF-8", complaints)
+        bus = accessibility.Bus()
+        self.addCleanup(bus.stop)
+        program = Running(game, front_ends.command(), env=dict(bus.environment(), **locale_env),
+                          stderr=subprocess.PIPE)
+        try:
+            x11.press(program.window, "Return")
+            box = x11.wait_for_window(f"^Quorvel - Error {errno.ENOSPC}$")
+            alerts = [node for node in bus.tree(program.process.pid).children
+                      if node.role == "alert"]
+            text = alerts[0].texts() if alerts else ""
+            self.assertIn(f"Error {errno.ENOSPC}: {description}", text)
+            # Either way the name as it was written: UTF-8 as it is, other bytes
+            # as text of the locale.
+            self.assertIn(f"File: {os.path.realpath(self.game)}/{FOLDER_NAME}/{LIST}", text)
+            x11.press(box, "Return")
+            self.assertEqual(program.exit_status(), 1)
+            complaints = program.process.stderr.read().decode("latin-1")
+            self.assertNotIn("UTF-8", complaints)
+        finally:
+            program.stop()
+            program.process.stderr.close()
 
     def test_failure_shows_one_error_box_then_ends_with_status_1(self):
         program = self.start()
