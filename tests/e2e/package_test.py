@@ -6,6 +6,7 @@ import contextlib
 import email.utils
 import functools
 import glob
+import gzip
 import os
 import pathlib
 import re
@@ -19,6 +20,7 @@ import tempfile
 import time
 import unittest
 import zipfile
+from xml.etree import ElementTree
 
 import front_ends
 import x11
@@ -239,6 +241,24 @@ class DebTest(BuildTreeCase, unittest.TestCase):
         self.assertEqual(entry["Name"], "Quorvel")
         self.assertEqual(entry["Exec"], "quorvel-open %f")
         self.assertEqual((entry["Icon"], entry["StartupWMClass"]), (APP_ID, APP_ID))
+
+    def test_desktop_entry_opens_no_terminal(self):
+        """The launcher asks for the folder in a window; a terminal would only
+        stand empty beside it, and fail where the desktop has none."""
+        entry = desktop_entry(self.usr / f"share/applications/{APP_ID}.desktop")
+        self.assertEqual(entry["Terminal"], "false")
+
+    def test_metainfo_release_is_the_latest_changelog_entry(self):
+        """Software centres show this date: the release's, the same on every build day."""
+        with gzip.open(self.usr / "share/doc/quorvel/changelog.gz", "rt") as changelog:
+            lines = changelog.read().splitlines()
+        version = re.match(r"quorvel \(([^)]*)\)", lines[0])[1]
+        trailer = next(line for line in lines if line.startswith(" -- "))
+        dated = email.utils.parsedate_to_datetime(trailer.split("  ")[-1])
+        metainfo = ElementTree.parse(self.usr / f"share/metainfo/{APP_ID}.metainfo.xml")
+        releases = [(release.get("version"), release.get("date"))
+                    for release in metainfo.getroot().iterfind("releases/release")]
+        self.assertEqual(releases, [(version, dated.date().isoformat())])
 
     def test_folders_keep_their_file_manager(self):
         """Where no mimeapps.list names a default, GIO takes the first entry that

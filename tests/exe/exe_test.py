@@ -6,6 +6,7 @@ import struct
 import subprocess
 import sys
 import unittest
+from xml.etree import ElementTree
 
 import pefile
 
@@ -19,6 +20,12 @@ OBJDUMP = os.environ["QUORVEL_OBJDUMP"]
 # The release as the version record shows it ("1.00") and as its numbers (1.0.0.0).
 VERSION = os.environ["QUORVEL_DISPLAY_VERSION"].encode()
 MAJOR, MINOR = (int(part) for part in VERSION.split(b"."))
+# The manifest's namespaces: assembly, application settings, and the two
+# generations of window settings.
+ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
+ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
+SETTINGS_2005 = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
+SETTINGS_2016 = "http://schemas.microsoft.com/SMI/2016/WindowsSettings"
 # One file a user downloads and copies into the game folder, backdrop bitmap and all.
 MAX_SIZE = 400 * 1024
 
@@ -125,15 +132,31 @@ class ResourceTest(unittest.TestCase):
         self.assertEqual(translations, [{b"Translation": "0x0409 0x04b0"}])
 
     def test_manifest(self):
-        manifest = self.resources[(RT_MANIFEST, 1)].decode()
-        self.assertIn("<description>This program clears your ban list on BlockLand</description>",
-                      manifest)
-        self.assertIn(f'name="Mendravik.Quorvel" version="{MAJOR}.{MINOR}.0.0"', manifest)
-        self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', manifest)
-        self.assertIn(">PerMonitorV2, PerMonitor<", manifest)
-        self.assertIn(">true</longPathAware>", manifest)
-        self.assertIn(">true</dpiAware>", manifest)
-        self.assertNotIn("<requestedExecutionLevel", manifest, "stays virtualized like the game")
+        """Windows reads each setting only in its own namespace; one in another
+        is ignored without a word."""
+        manifest = ElementTree.fromstring(self.resources[(RT_MANIFEST, 1)])
+        self.assertEqual(manifest.tag, f"{{{ASM_V1}}}assembly")
+        self.assertEqual(manifest.find(f"{{{ASM_V1}}}assemblyIdentity").get("version"),
+                         f"{MAJOR}.{MINOR}.0.0")
+        self.assertEqual(manifest.findtext(f"{{{ASM_V1}}}description"),
+                         "This program clears your ban list on BlockLand")
+        controls = manifest.findall(f"{{{ASM_V1}}}dependency/{{{ASM_V1}}}dependentAssembly/"
+                                    f"{{{ASM_V1}}}assemblyIdentity")
+        self.assertEqual([(found.get("name"), found.get("version"), found.get("publicKeyToken"))
+                          for found in controls],
+                         [("Microsoft.Windows.Common-Controls", "6.0.0.0", "6595b64144ccf1df")])
+        settings = manifest.find(f"{{{ASM_V3}}}application/{{{ASM_V3}}}windowsSettings")
+        self.assertIsNotNone(settings)
+        self.assertEqual({child.tag: child.text for child in settings}, {
+            # Windows 8.1 reads only this one; "true" alone is system-aware there.
+            f"{{{SETTINGS_2005}}}dpiAware": "true/pm",
+            # Windows 10 from 1607 on reads this one instead.
+            f"{{{SETTINGS_2016}}}dpiAwareness": "PerMonitorV2, PerMonitor",
+            f"{{{SETTINGS_2016}}}longPathAware": "true",
+        })
+        levels = [element for element in manifest.iter()
+                  if element.tag.endswith("}requestedExecutionLevel")]
+        self.assertEqual(levels, [], "stays virtualized like the game")
 
 
 if __name__ == "__main__":

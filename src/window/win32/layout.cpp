@@ -42,27 +42,40 @@ SIZE TextExtent(HWND control, HFONT font, std::string_view text) {
   return size;
 }
 
+// shcore is loaded only where the window's own DPI is not there to ask.
+DpiQueries SystemDpiQueries() {
+  static const DpiQueries queries = [] {
+    DpiQueries found{.for_window = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow")};
+    if (found.for_window == nullptr) {
+      found.for_monitor =
+          quorvel::win32::SystemFunction<HRESULT WINAPI(HMONITOR, int, UINT*, UINT*)>(
+              LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
+    }
+    return found;
+  }();
+  return queries;
+}
+
 }  // namespace
 
 // Windows 10 gives the window's DPI; Windows 8.1 only the monitor's (shcore,
 // from the system folder); Windows 7 only the system's.
-UINT DpiOf(HWND window) {
-  static auto* const for_window = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow");
-  if (for_window != nullptr) return for_window(window);
-  static auto* const for_monitor =
-      quorvel::win32::SystemFunction<HRESULT WINAPI(HMONITOR, int, UINT*, UINT*)>(
-          LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
+UINT DpiOf(HWND window, const DpiQueries& queries) {
+  if (queries.for_window != nullptr) return queries.for_window(window);
+  // The monitor's DPI as the user set it; the raw one is its physical density.
   constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
   UINT dpi_x = 0;
   UINT dpi_y = 0;
-  if (for_monitor != nullptr &&
-      SUCCEEDED(for_monitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), kEffectiveDpi,
-                            &dpi_x, &dpi_y)) &&
+  if (queries.for_monitor != nullptr &&
+      SUCCEEDED(queries.for_monitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
+                                    kEffectiveDpi, &dpi_x, &dpi_y)) &&
       dpi_y != 0) {
     return dpi_y;
   }
   return SystemDpi();
 }
+
+UINT DpiOf(HWND window) { return DpiOf(window, SystemDpiQueries()); }
 
 // The client area is the layout's; the frame is the one the window has, which
 // a minimized window cannot show, so then the one its style has at its DPI.
