@@ -18,7 +18,7 @@
 namespace quorvel::test {
 namespace {
 
-using test::PrintTo;
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
 
 namespace fs = std::filesystem;
 

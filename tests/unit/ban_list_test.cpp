@@ -16,7 +16,7 @@
 namespace quorvel::test {
 namespace {
 
-using test::PrintTo;
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
 
 using Tree = std::vector<std::string>;
 

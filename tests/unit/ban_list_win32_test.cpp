@@ -11,7 +11,7 @@
 namespace quorvel::test {
 namespace {
 
-using test::PrintTo;
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
 
 const std::wstring kList = L"fps\\server\\ipBanList.CS";
 

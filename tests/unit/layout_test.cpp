@@ -9,7 +9,7 @@
 namespace quorvel::form {
 namespace {
 
-using test::PrintTo;
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
 
 const Control& Hint() { return ControlOfKind(ControlKind::kTextField); }
 const Control& Button() { return ControlOfKind(ControlKind::kPushButton); }

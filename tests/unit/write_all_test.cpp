@@ -16,7 +16,7 @@
 namespace quorvel::test {
 namespace {
 
-using test::PrintTo;
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
 
 // What each call of write() does: take this many bytes, or fail with -errno.
 struct WriteRow {
