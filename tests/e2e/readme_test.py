@@ -58,7 +58,7 @@ class SampleGameTest(unittest.TestCase):
             if front_end != front_ends.NAME:
                 continue
             with self.subTest(line):
-                self.assertEqual(readme.command(line), line)
+                self.assertIn(line, readme.commands())
                 said = tempfile.TemporaryFile(mode="w+")
                 self.addCleanup(said.close)
                 process = subprocess.Popen(["bash", "-c", line], cwd=self.copy, env=self.env,
