@@ -23,6 +23,7 @@ import zipfile
 from xml.etree import ElementTree
 
 import front_ends
+import readme
 import x11
 from harness import (APP_ID, CAPTION, CLEARED, LIST, GameTest, Layout, Running, start_display,
                      stop_display, wait_until)
@@ -515,6 +516,100 @@ class ZipTest(BuildTreeCase, GameTest):
         self.addCleanup(program.stop)
         x11.press(program.window, "Return")
         self.assertTrue(wait_until(lambda: (self.game / LIST).read_bytes() == CLEARED))
+        x11.send_wm_delete(program.window)
+        self.assertEqual(program.exit_status(), 0)
+
+PRESET = {"deb": "linux", "zip": "windows"}.get(KIND)
+# The README's commands that the light package test runs as written.
+README_COMMANDS = ("scripts/package linux", "scripts/package windows",
+                   "sudo apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002")
+
+
+def packages_of_the_tested_tree():
+    """Every package cpack makes from the tested build tree, by name."""
+    folder = tempfile.mkdtemp(prefix="quorvel-packages-")
+    unittest.addModuleCleanup(shutil.rmtree, folder)
+    with left_as_it_was(BUILD / MANIFEST):
+        subprocess.run(["cpack", "--config", BUILD / "CPackConfig.cmake", "-B", folder],
+                       cwd=folder, check=True, capture_output=True)
+    return {path.name: path for path in pathlib.Path(folder).iterdir() if path.is_file()}
+
+
+@unittest.skipUnless(KIND, "packages are made by a build tree")
+class LightPackageTest(GameTest):
+    """The README's way to make a package, run as written in a fresh copy of
+    the source: only what that build needs, a tree without tests, and the very
+    packages the tests check."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.copy = readme.fresh_copy()
+        cls.home = tempfile.mkdtemp(prefix="quorvel-home-")
+        cls.env = readme.environment(cls.home)
+        cls.made = readme.run(readme.command(f"scripts/package {PRESET}"), cls.copy, cls.env,
+                              capture_output=True, text=True)
+        cls.tree = cls.copy / "build" / PRESET
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.copy)
+        shutil.rmtree(cls.home)
+
+    def packages(self):
+        return sorted(path for path in (self.tree / "packages").iterdir() if path.is_file())
+
+    def test_it_makes_the_packages_the_tests_check(self):
+        self.assertEqual(self.made.returncode, 0, self.made.stderr)
+        self.assertEqual(self.made.stdout.split(), [str(path) for path in self.packages()],
+                         "it names what it made")
+        tested = packages_of_the_tested_tree()
+        self.assertEqual([path.name for path in self.packages()], sorted(tested))
+        for path in self.packages():
+            self.assertEqual(path.read_bytes(), tested[path.name].read_bytes(), path.name)
+
+    def test_its_tree_has_no_tests(self):
+        self.assertIn("BUILD_TESTING:BOOL=OFF", (self.tree / "CMakeCache.txt").read_text())
+        self.assertFalse((self.tree / "googletest").exists())
+        self.assertFalse((self.tree / "tests").exists())
+
+    def test_it_installs_nothing_the_tests_alone_need(self):
+        def listed(*sets):
+            shown = subprocess.run([SOURCE / "scripts/install-deps", "--list", *sets],
+                                   env=self.env, check=True, capture_output=True, text=True)
+            return set(shown.stdout.split())
+        for_tests = listed("tests")
+        self.assertLessEqual({"googletest", "wine", "lintian", "xvfb"}, for_tests)
+        self.assertEqual(listed(PRESET) & for_tests, set())
+        self.assertEqual(listed("all"), listed("linux") | listed("windows") | for_tests)
+
+    @unittest.skipUnless(KIND == "deb", "apt installs the .deb")
+    def test_the_readme_install_line_names_the_packages_and_apt_takes_them(self):
+        line = readme.command("sudo apt install")
+        files = readme.run(f"printf '%s\\n' {line.split(' install ', 1)[1]}", self.copy,
+                           self.env, check=True, capture_output=True, text=True).stdout.split()
+        self.assertEqual([self.copy / name for name in files], self.packages())
+        simulated = subprocess.run(["apt-get", "install", "--simulate", *files], cwd=self.copy,
+                                   env=self.env, capture_output=True, text=True)
+        self.assertEqual(simulated.returncode, 0, simulated.stdout + simulated.stderr)
+
+    @unittest.skipUnless(KIND == "deb", "the launcher is in the .deb")
+    def test_the_readme_launcher_line_clears_the_list_of_that_folder(self):
+        root = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-root-"))
+        self.addCleanup(shutil.rmtree, root)
+        for package in self.packages():
+            subprocess.run(["dpkg-deb", "-x", package, root], check=True)
+        home = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-home-"))
+        self.addCleanup(shutil.rmtree, home)
+        line = readme.command("quorvel-open")
+        self.game = home / line.split("~/", 1)[1]
+        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
+        start_display()
+        self.addCleanup(stop_display)
+        env = readme.environment(home, PATH=f"{root / 'usr/bin'}:/usr/bin:/bin")
+        program = Running(home, ["bash", "-c", line], env=env)
+        self.addCleanup(program.stop)
+        x11.press(program.window, "Return")
+        self.assert_cleared()
         x11.send_wm_delete(program.window)
         self.assertEqual(program.exit_status(), 0)
 
