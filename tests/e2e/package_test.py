@@ -519,6 +519,7 @@ class ZipTest(BuildTreeCase, GameTest):
         x11.send_wm_delete(program.window)
         self.assertEqual(program.exit_status(), 0)
 
+
 PRESET = {"deb": "linux", "zip": "windows"}.get(KIND)
 # The README's commands that the light package test runs as written.
 README_COMMANDS = ("scripts/package linux", "scripts/package windows",

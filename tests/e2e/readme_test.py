@@ -1,7 +1,6 @@
 """Every command README.md gives its reader is run as written by a test, in a
 fresh copy of the source, so that none goes stale."""
 
-import os
 import pathlib
 import shutil
 import subprocess
