@@ -29,6 +29,14 @@ Manager RecentPlaces() {
   return {gtk_recent_manager_new(), [](gpointer manager) { g_object_unref(manager); }};
 }
 
+// The desktop's chooser registers what it opens under the same name, but with
+// a command of its own: only what the launcher registered is a game folder.
+bool RegisteredByLauncher(const gchar* command) {
+  const std::string_view launcher =
+      std::string_view(kRecentCommand).substr(0, std::string_view(kRecentCommand).find('%'));
+  return command != nullptr && std::string_view(command).starts_with(launcher);
+}
+
 // The folder this program registered last that still exists.
 std::optional<std::string> LastRemembered() {
   const Manager recent = RecentPlaces();
@@ -42,7 +50,7 @@ std::optional<std::string> LastRemembered() {
     time_t stamp = 0;
     if (!gtk_recent_info_is_local(info) ||
         !gtk_recent_info_get_application_info(info, kRecentApplication, &command, &count, &stamp) ||
-        (found && stamp < latest)) {
+        !RegisteredByLauncher(command) || (found && stamp < latest)) {
       continue;
     }
     const GlibText path(g_filename_from_uri(gtk_recent_info_get_uri(info), nullptr, nullptr),

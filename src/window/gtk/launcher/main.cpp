@@ -22,7 +22,7 @@ namespace {
 
 // The exit statuses the manual page lists. quorvel's own (0, 1) are the
 // launcher's once it has become quorvel.
-constexpr int kDone = 0;  // also a cancelled chooser
+constexpr int kDone = 0;         // also a cancelled chooser
 constexpr int kCannotEnter = 2;  // also a wrong command line, or no display to ask on
 constexpr int kCannotStart = 126;
 constexpr int kNotFound = 127;  // as a shell reports a missing command
