@@ -504,7 +504,8 @@ class InstalledLauncherTest(GameTest):
         x11.press(x11.wait_for_window(CHOOSER), "alt+o")
         window = self.quorvel_window()
         x11.click(window, *Layout.of_window(window).button_middle)
-        self.assertTrue(wait_until(lambda: (folders["newer"] / LIST).read_bytes() == CLEARED))
+        self.assertTrue(wait_until(lambda: (folders["newer"] / LIST).read_bytes() == CLEARED),
+                        "not started in the newer folder")
         self.assertEqual({name: (folder / LIST).read_bytes() for name, folder in folders.items()
                           if name != "newer"},
                          dict.fromkeys(["older", "opened in GTK's chooser since"],
