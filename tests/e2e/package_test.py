@@ -646,6 +646,7 @@ class InstalledLauncherTest(GameTest):
             return ""
         self.assertTrue(wait_until(lambda: words in shown()), shown())
         self.assertIsNone(started.poll(), "it waits for the box")
+        self.assertEqual(x11.wm_class(self.box_of(started.pid)), (APP_ID, APP_ID))
         x11.press(self.box_of(started.pid), "Return")
         _, line = started.communicate(timeout=20)
         self.assertEqual(started.returncode, 2)

@@ -46,11 +46,18 @@ constexpr const char* kHelp =
 
 using GlibText = std::unique_ptr<char, decltype(&g_free)>;
 
+// Its windows, the chooser and the boxes, belong to the desktop entry.
+bool OpenDisplay() {
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  gdk_set_program_class(QUORVEL_APP_ID);
+  return true;
+}
+
 // One line on standard error; started from the menu or a file manager nobody
 // reads that, so the words also show in a box when a display is there.
 int Fail(int status, const std::string& line) {
   std::fprintf(stderr, "quorvel-open: %s\n", line.c_str());
-  if (isatty(STDERR_FILENO) == 0 && gtk_init_check(nullptr, nullptr)) {
+  if (isatty(STDERR_FILENO) == 0 && OpenDisplay()) {
     quorvel::launcher::ShowMessageBox(line);
   }
   return status;
@@ -107,11 +114,10 @@ int EnterAndStart(const std::string& folder, const std::string& program, bool ch
 // Without a folder (the menu entry) the user chooses one before any window of
 // quorvel's shows; a cancel ends here, with nothing written.
 int AskAndStart(const std::string& program) {
-  if (!gtk_init_check(nullptr, nullptr)) {
+  if (!OpenDisplay()) {
     return Fail(kCannotEnter,
                 "no display to ask for the game folder on: give it as quorvel-open FOLDER");
   }
-  gdk_set_program_class(QUORVEL_APP_ID);
   const std::optional<std::string> folder = quorvel::launcher::AskForGameFolder();
   if (!folder) return kDone;
   return EnterAndStart(*folder, program, true);
@@ -152,7 +158,7 @@ Request Read(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_set_prgname(QUORVEL_APP_ID);  // its boxes and chooser belong to the desktop entry
+  g_set_prgname(QUORVEL_APP_ID);  // the name its windows and recent places go by
   const Request request = Read(argc, argv);
   if (request.answered) return *request.answered;
   const std::string own_folder = OwnFolder();
