@@ -553,6 +553,8 @@ class InstalledLauncherTest(GameTest):
         self.make_server_folder()
         on_path = self.folder("quorvel-path-")
         stub_quorvel(on_path / "quorvel", "on-path")
+        stub_quorvel(self.game / "quorvel", "planted")  # reached only through a relative entry
+        ran = self.game / "ran"
         cases = {  # what is beside it, the PATH, the status, what ran or what its line names
             "one beside it and one on PATH": ("stub", str(on_path), 0, "beside"),
             "one in the game folder, . on PATH": (None, f".:{self.folder('quorvel-empty-')}",
@@ -571,10 +573,6 @@ class InstalledLauncherTest(GameTest):
                 elif beside:
                     (lone / "quorvel").write_bytes(beside)
                     (lone / "quorvel").chmod(0o755)
-                planted = self.game / "quorvel"  # reached only through the relative entry
-                stub_quorvel(planted, "planted")
-                self.addCleanup(planted.unlink, missing_ok=True)
-                ran = self.game / "ran"
                 ran.unlink(missing_ok=True)
                 done, _, line = on_a_terminal([lone / "quorvel-open", self.game],
                                               self.environment(path), cwd=self.game)
@@ -583,7 +581,7 @@ class InstalledLauncherTest(GameTest):
                     self.assertEqual(ran.read_text().strip(), expected)
                 else:
                     self.assertIn(expected, line)
-                    self.assertFalse(ran.exists(), f"{ran.read_text()} ran" if ran.exists() else "")
+                    self.assertFalse(ran.exists(), "a quorvel ran")
 
     def test_it_answers_help_and_version_on_standard_output(self):
         cases = {  # the words, and what the answer holds
