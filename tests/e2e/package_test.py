@@ -614,7 +614,7 @@ class InstalledLauncherTest(GameTest):
             "--help": ("--help", ["usage: quorvel-open", "--version", "126", "127"]),
             "-h": ("-h", ["usage: quorvel-open", "--version", "126", "127"]),
             "--version": ("--version", [f"quorvel-open ({identity('QUORVEL_NAME')}) "
-                                        f"{identity('QUORVEL_DISPLAY_VERSION')}"]),
+                                        f"{VERSION}"]),
         }
         for name, (word, held) in cases.items():
             with self.subTest(name):
