@@ -1,19 +1,12 @@
 # What makes two builds of the same source the same bytes, and what Debian
 # asks of a program it ships.
 
-# The latest changelog entry names the release: its version must be the one
-# the program carries, and its date dates the release and, where
-# SOURCE_DATE_EPOCH is not set, every file in the packages. A source tree
-# without git builds the same bytes.
+# The latest changelog entry dates the release and, where SOURCE_DATE_EPOCH
+# is not set, every file in the packages; its version is the project's
+# (cmake/version.cmake). A source tree without git builds the same bytes.
 set(QUORVEL_CHANGELOG ${PROJECT_SOURCE_DIR}/resources/changelog.in)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QUORVEL_CHANGELOG})
-file(STRINGS ${QUORVEL_CHANGELOG} heading LIMIT_COUNT 1 REGEX "^quorvel \\(")
 file(STRINGS ${QUORVEL_CHANGELOG} trailer LIMIT_COUNT 1 REGEX "^ -- ")
-string(REGEX MATCH "\\(([^)]*)\\)" version "${heading}")
-if(NOT CMAKE_MATCH_1 STREQUAL QUORVEL_DISPLAY_VERSION)
-  message(FATAL_ERROR "the latest changelog entry is for ${CMAKE_MATCH_1}, "
-                      "the program is ${QUORVEL_DISPLAY_VERSION}")
-endif()
 string(REGEX REPLACE "^ -- .*  " "" changed "${trailer}")
 execute_process(COMMAND date -u -d "${changed}" +%s OUTPUT_VARIABLE QUORVEL_RELEASE_EPOCH
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)

@@ -9,7 +9,6 @@ set(QUORVEL_COMPANY "Mendravik")
 set(QUORVEL_FILE_DESCRIPTION "BlockLand unbanner")
 set(QUORVEL_COMMENTS "Put this file in the BlockLand0002 Folder before use!")
 set(QUORVEL_DESCRIPTION "This program clears your ban list on BlockLand")
-set(QUORVEL_DISPLAY_VERSION "1.00")
 set(QUORVEL_APP_ID "com.mendravik.Quorvel")
 
 # The project has no public address yet. Once it has one: the maintainer of

@@ -6,7 +6,7 @@ import unittest
 import accessibility
 import front_ends
 import x11
-from harness import CAPTION, GameTest, ban_list, start_display, stop_display, wait_until
+from harness import GameTest, ban_list, start_display, stop_display, wait_until
 
 TITLE = "Quorvel - By Mendravik"
 BUTTON = "Clear Ban List"
@@ -77,8 +77,8 @@ class AccessibilityTest(GameTest):
 
     def test_tree_holds_the_button_and_the_hint_only(self):
         program = self.start_focused()
-        expected, checked = (WINE_WINDOW, WINE_STATES) if front_ends.WINE else (GTK_WINDOW,
-                                                                                 GTK_STATES)
+        expected, checked = ((WINE_WINDOW, WINE_STATES) if front_ends.WINE
+                             else (GTK_WINDOW, GTK_STATES))
         observed = []
 
         def settled():  # the focus arrives a moment after the window

@@ -1,7 +1,8 @@
 // Tells a window that its monitor's DPI changed, with the rectangle Windows
 // would suggest, as Windows does when a window moves to a monitor of another
 // DPI; Wine never does. The rectangle is the window's scaled by the change,
-// moved by DX, DY if given. The rectangle is written into the window's
+// moved by DX, DY if given, or with "keep" the window's own, as Windows
+// suggests where a window the user sized already fits. The rectangle is written into the window's
 // process, since this message's pointer is not carried across processes.
 // Prints the rectangle suggested and the one the window has afterwards.
 #include <windows.h>
@@ -20,7 +21,8 @@ void Print(const char* what, const RECT& rect) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {  // NOLINT(readability-identifier-naming): fixed name
-  if (argc != 4 && argc != 6) return 2;
+  const bool keep = argc == 5 && std::wcscmp(argv[4], L"keep") == 0;
+  if (argc != 4 && argc != 6 && !keep) return 2;
   HWND window = FindWindowW(nullptr, argv[1]);
   const int old_dpi = Number(argv[2]);
   const int new_dpi = Number(argv[3]);
@@ -29,9 +31,11 @@ int wmain(int argc, wchar_t** argv) {  // NOLINT(readability-identifier-naming):
   if (window == nullptr || old_dpi <= 0 || new_dpi <= 0) return 1;
   RECT suggested{};
   GetWindowRect(window, &suggested);
-  OffsetRect(&suggested, dx, dy);
-  suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, new_dpi, old_dpi);
-  suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, new_dpi, old_dpi);
+  if (!keep) {
+    OffsetRect(&suggested, dx, dy);
+    suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, new_dpi, old_dpi);
+    suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, new_dpi, old_dpi);
+  }
   DWORD id = 0;
   GetWindowThreadProcessId(window, &id);
   HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, id);

@@ -130,6 +130,7 @@ WINDOWS_HIGH_CONTRAST = {
     r"Software\Microsoft\Windows\CurrentVersion\ThemeManager": {"ThemeActive": "0"},
 }
 
+
 def message_font(height, face="MS Shell Dlg"):
     """The system's message font as Windows keeps it: a LOGFONTW, `height` pixels at 96 dpi."""
     normal_weight, variable_pitch_swiss = 400, 0x22

@@ -16,7 +16,8 @@ import unittest
 import accessibility
 import front_ends
 import x11
-from harness import CAPTION, ERROR_BOX, LIST, GameTest, ban_list, start_display, stop_display
+from harness import (CAPTION, CLEARED, ERROR_BOX, LIST, GameTest, ban_list, start_display,
+                     stop_display)
 
 AS_ROOT = os.geteuid() == 0
 _unprivileged = None
@@ -119,6 +120,22 @@ def held_open_without_sharing(test):
     test.hold_list()
 
 
+def late_write_error(test, code):
+    """The list is written, and the close reports that the bytes were not
+    kept: a network file system or a quota may say so only then."""
+    test.make_server_folder(ban_list(3))
+    test.program_env = {"LD_PRELOAD": os.environ["QUORVEL_CLOSE_FAILS"],
+                        "QUORVEL_CLOSE_ERROR": str(code)}
+
+
+def close_reports_an_io_error(test):
+    late_write_error(test, errno.EIO)
+
+
+def close_reports_the_quota_exceeded(test):
+    late_write_error(test, errno.EDQUOT)
+
+
 # What the box tells the user to do, by cause.
 # Quorvel.exe is copied into the game folder; quorvel is installed and started there.
 FOLDER_MISSING = ("Put Quorvel in the BlockLand0002 folder and start it from there."
@@ -137,6 +154,7 @@ class Fault:
     wine: typing.Optional[int]  # None where the platform cannot make the fault
     advice: str
     unprivileged: bool = False
+    written: bool = False  # the list was cut and written before the failure
 
 
 # Windows numbers: 3 path not found, 5 access denied, 32 sharing violation,
@@ -153,6 +171,8 @@ FAULTS = [
     Fault(link_loop, errno.ELOOP, 1921, NOT_WRITABLE),
     Fault(fifo_without_a_reader, errno.ENXIO, None, NOT_WRITABLE),  # the window did not freeze
     Fault(held_open_without_sharing, None, 32, NOT_WRITABLE),
+    Fault(close_reports_an_io_error, errno.EIO, None, WRITE_FAILED, written=True),
+    Fault(close_reports_the_quota_exceeded, errno.EDQUOT, None, WRITE_FAILED, written=True),
 ]
 
 
@@ -169,8 +189,9 @@ class FaultTest(GameTest):
         if not front_ends.WINE:
             bus = accessibility.Bus(user.as_user if user else ())
             self.addCleanup(bus.stop)
-        program = self.start(command=user.command if user else None,
-                             env=bus.environment() if bus else None)
+        env = bus.environment() if bus else front_ends.environment()
+        env.update(getattr(self, "program_env", {}))
+        program = self.start(command=user.command if user else None, env=env)
         x11.click(program.window, *program.layout.button_middle)
         box = x11.wait_for_window(ERROR_BOX)
         time.sleep(0.3)
@@ -179,6 +200,9 @@ class FaultTest(GameTest):
         self.check_box_reads(fault, number, program, bus, user)
         x11.press(box, "Return")
         self.assertEqual(program.exit_status(), 1)
+        if fault.written:
+            kind, mode, _ = before[LIST.as_posix()]
+            before[LIST.as_posix()] = (kind, mode, CLEARED)
         self.assertEqual(snapshot(self.game), before, "the game folder is as it was")
 
     def check_box_reads(self, fault, number, program, bus, user):

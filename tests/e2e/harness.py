@@ -2,13 +2,18 @@
 
 import os
 import pathlib
+import re
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
 import front_ends
 import x11
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "resources"))
+import artwork  # noqa: E402  reads the window's description
 
 CAPTION = "^Quorvel - By Mendravik$"
 ERROR_BOX = "^Quorvel - Error [0-9]+$"
@@ -17,12 +22,16 @@ CLEARED = b"$Ban::numBans = 0;\r\n"
 # The window's name for the window system and its desktop entry's, from the build.
 APP_ID = os.environ.get("QUORVEL_APP_ID", "")
 
-# The window as described, in twips: client area and the controls' left, top, width, height.
-CLIENT_TWIPS = (3180, 1305)
-HINT_TWIPS = (120, 1080, 3015, 495)
-BUTTON_TWIPS = (240, 480, 1335, 375)
-HEAD_TWIPS = (1920, 120, 810, 930)
-BACKDROP_TWIPS = (0, 0, 6210, 2175)
+# The window as described, in twips, read from the description the programs
+# are built from: client area and the controls' left, top, width, height.
+_FORM = artwork.form_text()
+CLIENT_TWIPS = tuple(int(re.search(rf"\b{name}\s*=\s*(\d+);", _FORM).group(1))
+                     for name in ("kClientWidth", "kClientHeight"))
+_BOXES = artwork.control_boxes(_FORM)
+HINT_TWIPS = _BOXES["Text1"]
+BUTTON_TWIPS = _BOXES["Command1"]
+HEAD_TWIPS = _BOXES[artwork.SHOWN_BY["kHead"]]
+BACKDROP_TWIPS = _BOXES[artwork.SHOWN_BY["kBackdrop"]]
 REFERENCE_DPI = 96
 LAYOUT_STEP_DPI = 12  # the layout grows in eighths
 MAX_LAYOUT_DPI = 768

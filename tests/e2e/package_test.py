@@ -6,6 +6,7 @@ import contextlib
 import email.utils
 import functools
 import glob
+import gzip
 import os
 import pathlib
 import re
@@ -18,9 +19,13 @@ import tarfile
 import tempfile
 import time
 import unittest
+import urllib.parse
 import zipfile
+from xml.etree import ElementTree
 
+import accessibility
 import front_ends
+import readme
 import x11
 from harness import (APP_ID, CAPTION, CLEARED, LIST, GameTest, Layout, Running, start_display,
                      stop_display, wait_until)
@@ -30,6 +35,7 @@ import artwork  # noqa: E402  the sizes the icon is drawn at
 
 BUILD = pathlib.Path(os.environ.get("QUORVEL_BUILD", "."))
 KIND = os.environ.get("QUORVEL_PACKAGE")
+VERSION = os.environ.get("QUORVEL_DISPLAY_VERSION")  # the latest changelog entry's
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 ICON_SIZES = artwork.APP_ICON_SIZES
 # lintian may name only this while the project has no public address.
@@ -124,7 +130,12 @@ def built_tree():
     return modes_of(BUILD)
 
 
-TREE_BEFORE = built_tree()
+TREE_BEFORE = {}
+
+
+def setUpModule():
+    """Read before any test makes a package, and never on import alone."""
+    TREE_BEFORE.update(built_tree())
 
 
 class BuildTreeCase:
@@ -183,7 +194,7 @@ class DebTest(BuildTreeCase, unittest.TestCase):
             ["dpkg-deb", "-f", self.deb, "Depends", "Version", "Package", "Section"],
             check=True, capture_output=True, text=True).stdout
         self.assertRegex(control, r"Depends:.*\blibgtk-3-0\b")
-        self.assertIn("Version: 1.00", control)
+        self.assertIn(f"Version: {VERSION}", control)
         self.assertIn("Package: quorvel", control)
         self.assertIn("Section: utils", control)
 
@@ -233,6 +244,24 @@ class DebTest(BuildTreeCase, unittest.TestCase):
         self.assertEqual(entry["Name"], "Quorvel")
         self.assertEqual(entry["Exec"], "quorvel-open %f")
         self.assertEqual((entry["Icon"], entry["StartupWMClass"]), (APP_ID, APP_ID))
+
+    def test_desktop_entry_opens_no_terminal(self):
+        """The launcher asks for the folder in a window; a terminal would only
+        stand empty beside it, and fail where the desktop has none."""
+        entry = desktop_entry(self.usr / f"share/applications/{APP_ID}.desktop")
+        self.assertEqual(entry["Terminal"], "false")
+
+    def test_metainfo_release_is_the_latest_changelog_entry(self):
+        """Software centres show this date: the release's, the same on every build day."""
+        with gzip.open(self.usr / "share/doc/quorvel/changelog.gz", "rt") as changelog:
+            lines = changelog.read().splitlines()
+        version = re.match(r"quorvel \(([^)]*)\)", lines[0])[1]
+        trailer = next(line for line in lines if line.startswith(" -- "))
+        dated = email.utils.parsedate_to_datetime(trailer.split("  ")[-1])
+        metainfo = ElementTree.parse(self.usr / f"share/metainfo/{APP_ID}.metainfo.xml")
+        releases = [(release.get("version"), release.get("date"))
+                    for release in metainfo.getroot().iterfind("releases/release")]
+        self.assertEqual(releases, [(version, dated.date().isoformat())])
 
     def test_folders_keep_their_file_manager(self):
         """Where no mimeapps.list names a default, GIO takes the first entry that
@@ -286,6 +315,81 @@ class SessionBus:
         self.process.wait()
 
 
+def on_a_terminal(command, env, cwd=None, timeout=20):
+    """Runs the command as from a shell, its standard error on a terminal;
+    gives its status, standard output and what it wrote on the terminal."""
+    terminal, its_end = os.openpty()
+    started = subprocess.Popen(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=its_end, text=True)
+    os.close(its_end)
+    try:
+        output, _ = started.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        started.kill()
+        started.wait()
+        raise
+    finally:
+        written = b""
+        with contextlib.suppress(OSError):  # EIO once every writer is gone
+            while chunk := os.read(terminal, 4096):
+                written += chunk
+        os.close(terminal)
+    return started.returncode, output, written.decode()
+
+
+def identity(name):
+    """A value of the build's identity, as the build reads it."""
+    text = (SOURCE / "resources/identity.cmake").read_text()
+    return re.search(rf'set\({name} "([^"]*)"\)', text)[1]
+
+
+def stub_quorvel(path, name):
+    """A quorvel that only writes its name in the folder it was started in."""
+    path.write_text(f"#!/bin/sh\necho {name} > ran\n")
+    path.chmod(0o755)
+
+
+def recent_places(places):
+    """The desktop's list of recent places: each folder registered under
+    Quorvel's name at its time, with the command that opens it."""
+    def when(stamp):
+        return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime(stamp))
+    return RECENT_PLACES.format(bookmarks="".join(
+        RECENT_PLACE.format(uri=pathlib.Path(folder).as_uri(), when=when(stamp), app=APP_ID,
+                            command=command)
+        for folder, stamp, command in places))
+
+
+def registered_by_launcher(recent):
+    """The folders the launcher put among the desktop's recent places."""
+    if not recent.exists():
+        return set()
+    marks = ElementTree.parse(recent).getroot()
+    return {urllib.parse.unquote(mark.get("href").removeprefix("file://"))
+            for mark in marks.iter("bookmark")
+            for app in mark.iter(f"{{{BOOKMARK_NS}}}application")
+            if app.get("exec").strip("'").startswith(LAUNCHER_COMMAND.split("%")[0])}
+
+
+RECENT_PLACES = """<?xml version="1.0" encoding="UTF-8"?>
+<xbel version="1.0" xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"
+ xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info">
+{bookmarks}</xbel>
+"""
+RECENT_PLACE = """<bookmark href="{uri}" added="{when}" modified="{when}" visited="{when}">
+<info><metadata owner="http://freedesktop.org"><mime:mime-type type="inode/directory"/>
+<bookmark:applications><bookmark:application name="{app}" exec="&apos;{command}&apos;"
+ modified="{when}" count="1"/></bookmark:applications></metadata></info></bookmark>
+"""
+BOOKMARK_NS = "http://www.freedesktop.org/standards/desktop-bookmarks"
+# How the launcher registers a folder, and how GTK's chooser registers what it opens.
+LAUNCHER_COMMAND = "quorvel-open %f"
+CHOOSER_COMMAND = f"{APP_ID} %u"
+# The launcher's own boxes, when no terminal reads its standard error.
+LAUNCHER_BOX = f"^{re.escape(identity('QUORVEL_NAME'))}$"
+GIO = shutil.which("gio") or "gio"
+
+
 @unittest.skipUnless(KIND == "deb", "the .deb is made by the Linux build")
 class InstalledLauncherTest(GameTest):
     """The package unpacked as installed, started the way a desktop starts it,
@@ -314,7 +418,21 @@ class InstalledLauncherTest(GameTest):
         self.addCleanup(home.cleanup)
         self.home = pathlib.Path(home.name)
         self.recent = self.home / "data/recently-used.xbel"  # where the desktop keeps recent places
-        self.env = self.environment(f"{self.usr / 'bin'}:{os.environ['PATH']}")
+        # Its own PATH: what the machine has installed is never found there.
+        self.env = self.environment(str(self.usr / "bin"))
+        self.addCleanup(self.end_what_waits_for_the_user)
+
+    @staticmethod
+    def end_what_waits_for_the_user():
+        """A chooser or a box a failed test left open would answer the next test's keys."""
+        for window in x11.visible_windows(CHOOSER) + x11.visible_windows(LAUNCHER_BOX):
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(x11.window_pid(window), signal.SIGKILL)
+
+    def folder(self, prefix):
+        made = pathlib.Path(tempfile.mkdtemp(prefix=prefix))
+        self.addCleanup(shutil.rmtree, made)
+        return made
 
     def environment(self, path):
         return dict(front_ends.environment(), PATH=path, HOME=str(self.home),
@@ -340,7 +458,7 @@ class InstalledLauncherTest(GameTest):
     def launch(self, *folders):
         """Starts the desktop entry as the menu (no folder) or a file manager's
         Open With does, from the home folder."""
-        subprocess.run(["gio", "launch", self.entry, *map(str, folders)], check=True,
+        subprocess.run([GIO, "launch", self.entry, *map(str, folders)], check=True,
                        env=self.env, cwd=self.home)
 
     def quorvel_window(self):
@@ -373,17 +491,51 @@ class InstalledLauncherTest(GameTest):
         self.assertTrue(wait_until(lambda: not x11.visible_windows(CAPTION)))
 
     def test_from_the_menu_it_asks_for_the_game_folder_and_remembers_it(self):
+        # A name that a URI must escape; chosen first, its parent is refused.
+        parent, self.game = self.game, self.game / "Block#Land 50%"
+        self.game.mkdir()
         self.make_server_folder()
         self.launch()
-        self.choose(str(self.game), "Return")
+        self.choose(str(parent), "Return")
+        x11.press(x11.wait_for_window(LAUNCHER_BOX), "Return")
+        self.assertEqual(registered_by_launcher(self.recent), set(),
+                         "a folder without the server's is not remembered")
+        # The chooser again, inside the folder refused: the game folder is found by its name.
+        self.choose(self.game.name, "Return")
         window = self.quorvel_window()
         self.assert_clicking_clears_the_list(window)
         x11.send_wm_delete(window)
         self.assertTrue(wait_until(lambda: not x11.visible_windows(CAPTION)))
+        self.assertEqual(registered_by_launcher(self.recent), {str(self.game)})
         # Next time the chooser opens in that folder: accepting it starts Quorvel there.
         self.launch()
         x11.press(x11.wait_for_window(CHOOSER), "alt+o")
         self.assert_clicking_clears_the_list(self.quorvel_window())
+
+    def test_the_chooser_opens_at_the_folder_remembered_last(self):
+        now = time.time()
+        places = {  # when it was registered, and by what
+            "newer": (now - 3600, LAUNCHER_COMMAND),
+            "older": (now - 2 * 86400, LAUNCHER_COMMAND),
+            "opened in GTK's chooser since": (now - 60, CHOOSER_COMMAND),
+        }
+        folders = {name: self.game / name for name in places}
+        for folder in folders.values():
+            (folder / LIST.parent).mkdir(parents=True)
+            (folder / LIST).write_bytes(b"$Ban::numBans = 1;\r\n")
+        self.recent.parent.mkdir(parents=True)
+        # The newer before the older: neither the first nor the last read wins by its place.
+        self.recent.write_text(recent_places([(folders[name], *places[name]) for name in places]))
+        self.launch()
+        x11.press(x11.wait_for_window(CHOOSER), "alt+o")
+        window = self.quorvel_window()
+        x11.click(window, *Layout.of_window(window).button_middle)
+        self.assertTrue(wait_until(lambda: (folders["newer"] / LIST).read_bytes() == CLEARED),
+                        "not started in the newer folder")
+        self.assertEqual({name: (folder / LIST).read_bytes() for name, folder in folders.items()
+                          if name != "newer"},
+                         dict.fromkeys(["older", "opened in GTK's chooser since"],
+                                       b"$Ban::numBans = 1;\r\n"))
 
     def test_a_cancel_ends_it_with_nothing_written(self):
         self.make_server_folder(b"$Ban::numBans = 1;\r\n")
@@ -406,10 +558,9 @@ class InstalledLauncherTest(GameTest):
         link.symlink_to(self.launcher)
         shutil.copy(self.launcher, copy)
         cases = {  # how it is reached, and the PATH it is given
-            "a link in another folder, quorvel on no PATH": ([link], "/usr/bin:/bin"),
+            "a link in another folder, quorvel on no PATH": ([link], str(elsewhere)),
             "a copy on PATH, quorvel beside it no more": (["quorvel-open"],
-                                                          f"{copy.parent}:{self.usr / 'bin'}"
-                                                          ":/usr/bin:/bin"),
+                                                          f"{copy.parent}:{self.usr / 'bin'}"),
         }
         self.make_server_folder()
         for name, (command, path) in cases.items():
@@ -424,31 +575,112 @@ class InstalledLauncherTest(GameTest):
                 started.wait()
                 self.assertTrue(wait_until(lambda: window not in x11.visible_windows(CAPTION)))
 
+    def test_it_runs_the_quorvel_beside_it_else_one_named_in_full_on_path(self):
+        self.make_server_folder()
+        on_path = self.folder("quorvel-path-")
+        stub_quorvel(on_path / "quorvel", "on-path")
+        stub_quorvel(self.game / "quorvel", "planted")  # reached only through a relative entry
+        ran = self.game / "ran"
+        cases = {  # what is beside it, the PATH, the status, what ran or what its line names
+            "one beside it and one on PATH": ("stub", str(on_path), 0, "beside"),
+            "one in the game folder, . on PATH": (None, f".:{self.folder('quorvel-empty-')}",
+                                                  127, "cannot find quorvel"),
+            "a file that is not a program": (b"\x7fELF not really\n", str(on_path), 126,
+                                             "Exec format error"),
+            "a script whose interpreter is missing": (b"#!/no/such/shell\n", str(on_path), 126,
+                                                      "No such file or directory"),
+        }
+        for name, (beside, path, status, expected) in cases.items():
+            with self.subTest(name):
+                lone = self.folder("quorvel-lone-")
+                shutil.copy(self.launcher, lone)
+                if beside == "stub":
+                    stub_quorvel(lone / "quorvel", "beside")
+                elif beside:
+                    (lone / "quorvel").write_bytes(beside)
+                    (lone / "quorvel").chmod(0o755)
+                ran.unlink(missing_ok=True)
+                done, _, line = on_a_terminal([lone / "quorvel-open", self.game],
+                                              self.environment(path), cwd=self.game)
+                self.assertEqual(done, status, line)
+                if status == 0:
+                    self.assertEqual(ran.read_text().strip(), expected)
+                else:
+                    self.assertIn(expected, line)
+                    self.assertFalse(ran.exists(), "a quorvel ran")
+
+    def test_it_answers_help_and_version_on_standard_output(self):
+        cases = {  # the words, and what the answer holds
+            "--help": ("--help", ["usage: quorvel-open", "--version", "126", "127"]),
+            "-h": ("-h", ["usage: quorvel-open", "--version", "126", "127"]),
+            "--version": ("--version", [f"quorvel-open ({identity('QUORVEL_NAME')}) "
+                                        f"{VERSION}"]),
+        }
+        for name, (word, held) in cases.items():
+            with self.subTest(name):
+                done, output, line = on_a_terminal([self.launcher, word, self.game], self.env)
+                self.assertEqual((done, line), (0, ""))
+                for text in held:
+                    self.assertIn(text, output)
+        self.assertFalse(x11.visible_windows(CAPTION), "nothing started")
+
     def test_launcher_refuses_what_it_cannot_enter_or_start(self):
-        lone = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-lone-"))
-        self.addCleanup(shutil.rmtree, lone)
+        lone = self.folder("quorvel-lone-")
         shutil.copy(self.launcher, lone)
         missing = self.game / "no"
         no_display = {key: value for key, value in self.env.items() if key != "DISPLAY"}
         cases = {  # command, environment, status, what its one line names
             "two folders": ([self.launcher, self.game, self.game], self.env, 2, "usage"),
+            "an unknown option": ([self.launcher, "--bogus", self.game], self.env, 2,
+                                  "unknown option --bogus; usage"),
+            "a folder named as an option, after --": ([self.launcher, "--", "-x"], self.env, 2,
+                                                      "cannot enter -x: No such file"),
             "a missing folder": ([self.launcher, missing], self.env, 2,
                                  f"cannot enter {missing}"),
             "a file for a folder": ([self.launcher, self.entry], self.env, 2, "Not a directory"),
             "no display to ask on": ([self.launcher], no_display, 2, "no display"),
             "no quorvel beside it or on PATH": ([lone / "quorvel-open", self.game],
-                                                self.environment("/usr/bin:/bin"), 127,
+                                                self.environment(str(self.home)), 127,
                                                 "cannot find quorvel"),
         }
         for name, (command, env, status, named) in cases.items():
             with self.subTest(name):
-                done = subprocess.run(command, env=env, capture_output=True, text=True,
-                                      timeout=20)
-                self.assertEqual(done.returncode, status, done.stderr)
-                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
-                self.assertIn(named, done.stderr)
+                # From a terminal the line is all: no box waits for a click.
+                done, _, line = on_a_terminal(command, env, cwd=self.game)
+                self.assertEqual(done, status, line)
+                self.assertEqual(len(line.splitlines()), 1, line)
+                self.assertIn(named, line)
                 self.assertFalse(x11.visible_windows(CAPTION), "nothing started")
         self.assertEqual(list(self.game.iterdir()), [], "nothing is created")
+
+    def test_without_a_terminal_a_refusal_also_shows_in_a_box(self):
+        bus = accessibility.Bus()
+        self.addCleanup(bus.stop)
+        env = {key: value for key, value in self.env.items() if key != "NO_AT_BRIDGE"}
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+        started = subprocess.Popen([self.launcher, self.entry], env=env, cwd=self.home,
+                                   stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: started.poll() is None and started.kill())
+        self.assertTrue(wait_until(lambda: self.box_of(started.pid)), "no box")
+        words = f"cannot enter {self.entry}: Not a directory"
+
+        def shown():
+            with contextlib.suppress(subprocess.CalledProcessError):  # not on the bus yet
+                return bus.tree(started.pid).texts()
+            return ""
+        self.assertTrue(wait_until(lambda: words in shown()), shown())
+        self.assertIsNone(started.poll(), "it waits for the box")
+        self.assertEqual(x11.wm_class(self.box_of(started.pid)), (APP_ID, APP_ID))
+        x11.press(self.box_of(started.pid), "Return")
+        _, line = started.communicate(timeout=20)
+        self.assertEqual(started.returncode, 2)
+        self.assertEqual(line, f"quorvel-open: {words}\n")
+        self.assertFalse(self.box_of(started.pid))
+
+    @staticmethod
+    def box_of(pid):
+        return next((window for window in x11.visible_windows(LAUNCHER_BOX)
+                     if x11.window_pid(window) == pid), None)
 
 
 @unittest.skipUnless(KIND == "zip", "the .zip is made by the Windows build")
@@ -489,6 +721,101 @@ class ZipTest(BuildTreeCase, GameTest):
         self.addCleanup(program.stop)
         x11.press(program.window, "Return")
         self.assertTrue(wait_until(lambda: (self.game / LIST).read_bytes() == CLEARED))
+        x11.send_wm_delete(program.window)
+        self.assertEqual(program.exit_status(), 0)
+
+
+PRESET = {"deb": "linux", "zip": "windows"}.get(KIND)
+# The README's commands that the light package test runs as written.
+README_COMMANDS = ("scripts/package linux", "scripts/package windows",
+                   "sudo apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002")
+
+
+def packages_of_the_tested_tree():
+    """Every package cpack makes from the tested build tree, by name."""
+    folder = tempfile.mkdtemp(prefix="quorvel-packages-")
+    unittest.addModuleCleanup(shutil.rmtree, folder)
+    with left_as_it_was(BUILD / MANIFEST):
+        subprocess.run(["cpack", "--config", BUILD / "CPackConfig.cmake", "-B", folder],
+                       cwd=folder, check=True, capture_output=True)
+    return {path.name: path for path in pathlib.Path(folder).iterdir() if path.is_file()}
+
+
+@unittest.skipUnless(KIND, "packages are made by a build tree")
+class LightPackageTest(GameTest):
+    """The README's way to make a package, run as written in a fresh copy of
+    the source: only what that build needs, a tree without tests, and the very
+    packages the tests check."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.copy = readme.fresh_copy()
+        cls.home = tempfile.mkdtemp(prefix="quorvel-home-")
+        cls.env = readme.environment(cls.home)
+        cls.made = readme.run(readme.command(f"scripts/package {PRESET}"), cls.copy, cls.env,
+                              capture_output=True, text=True)
+        cls.tree = cls.copy / "build" / PRESET
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.copy)
+        shutil.rmtree(cls.home)
+
+    def packages(self):
+        return sorted(path for path in (self.tree / "packages").iterdir() if path.is_file())
+
+    def test_it_makes_the_packages_the_tests_check(self):
+        self.assertEqual(self.made.returncode, 0, self.made.stderr)
+        self.assertEqual(self.made.stdout.split(), [str(path) for path in self.packages()],
+                         "it names what it made")
+        tested = packages_of_the_tested_tree()
+        self.assertEqual([path.name for path in self.packages()], sorted(tested))
+        for path in self.packages():
+            self.assertEqual(path.read_bytes(), tested[path.name].read_bytes(), path.name)
+
+    def test_its_tree_has_no_tests(self):
+        self.assertIn("BUILD_TESTING:BOOL=OFF", (self.tree / "CMakeCache.txt").read_text())
+        self.assertFalse((self.tree / "googletest").exists())
+        self.assertFalse((self.tree / "tests").exists())
+
+    def test_it_installs_nothing_the_tests_alone_need(self):
+        def listed(*sets):
+            shown = subprocess.run([SOURCE / "scripts/install-deps", "--list", *sets],
+                                   env=self.env, check=True, capture_output=True, text=True)
+            return set(shown.stdout.split())
+        for_tests = listed("tests")
+        self.assertLessEqual({"googletest", "wine", "lintian", "xvfb"}, for_tests)
+        self.assertEqual(listed(PRESET) & for_tests, set())
+        self.assertEqual(listed("all"), listed("linux") | listed("windows") | for_tests)
+
+    @unittest.skipUnless(KIND == "deb", "apt installs the .deb")
+    def test_the_readme_install_line_names_the_packages_and_apt_takes_them(self):
+        line = readme.command("sudo apt install")
+        files = readme.run(f"printf '%s\\n' {line.split(' install ', 1)[1]}", self.copy,
+                           self.env, check=True, capture_output=True, text=True).stdout.split()
+        self.assertEqual([self.copy / name for name in files], self.packages())
+        simulated = subprocess.run(["apt-get", "install", "--simulate", *files], cwd=self.copy,
+                                   env=self.env, capture_output=True, text=True)
+        self.assertEqual(simulated.returncode, 0, simulated.stdout + simulated.stderr)
+
+    @unittest.skipUnless(KIND == "deb", "the launcher is in the .deb")
+    def test_the_readme_launcher_line_clears_the_list_of_that_folder(self):
+        root = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-root-"))
+        self.addCleanup(shutil.rmtree, root)
+        for package in self.packages():
+            subprocess.run(["dpkg-deb", "-x", package, root], check=True)
+        home = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-home-"))
+        self.addCleanup(shutil.rmtree, home)
+        line = readme.command("quorvel-open")
+        self.game = home / line.split("~/", 1)[1]
+        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
+        start_display()
+        self.addCleanup(stop_display)
+        env = readme.environment(home, PATH=f"{root / 'usr/bin'}:/usr/bin:/bin")
+        program = Running(home, ["bash", "-c", line], env=env)
+        self.addCleanup(program.stop)
+        x11.press(program.window, "Return")
+        self.assert_cleared()
         x11.send_wm_delete(program.window)
         self.assertEqual(program.exit_status(), 0)
 

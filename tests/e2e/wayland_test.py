@@ -16,7 +16,8 @@ from harness import APP_ID, CAPTION, GameTest, start_display, stop_display, wait
 
 SOCKET = "quorvel-test"
 RUNNING = 3.0  # seconds the program must run untroubled
-# WAYLAND_DEBUG's protocol trace: "[time]  -> object@id.request(...)" or "[time] object@id.event(...)".
+# WAYLAND_DEBUG's protocol trace: "[time]  -> object@id.request(...)" or
+# "[time] object@id.event(...)".
 TRACE = re.compile(r"^\[\s*\d+\.\d+\]\s")
 
 

@@ -10,6 +10,7 @@ import tempfile
 import time
 import unittest
 
+import accessibility
 import front_ends
 import x11
 from harness import (CAPTION, ERROR_BOX, LIST, GameTest, Layout, Running, ban_list,
@@ -22,6 +23,8 @@ WHITE = (255, 255, 255)
 # Places where only the backdrop lies at the initial size, in twips.
 BACKDROP_POINTS = [(45, 45), (1725, 900), (3075, 600), (2850, 300)]
 HEAD_MIDDLE = (2325, 375)  # in the head picture, between the stud and the eyes
+FOLDER_NAME = "Blöckländ"  # a game folder named with umlauts
+SMALL_ICON_SIZE = 16  # ICON_SMALL at 96 dpi, beside the 32 x 32 ICON_BIG
 
 
 def is_yellow(colour):
@@ -47,6 +50,25 @@ def laid_out(window, display_dpi):
     except AssertionError:
         return False
     return True
+
+
+def icon_pixels(*args):
+    """An icon's pixels as the window system gets them, by the helper program:
+    (width, height) and the pixels, as x11.icons gives them."""
+    shown = subprocess.run(front_ends.wine(os.environ["QUORVEL_ICON_PIXELS"], *args),
+                           check=True, capture_output=True, text=True).stdout.split()
+    return (int(shown[0]), int(shown[1])), tuple(int(pixel, 16) for pixel in shown[2:])
+
+
+def places_of(icon, picture):
+    """Where in the picture the icon's fully opaque pixels show, whatever the
+    background behind the others."""
+    (width, height), pixels = icon
+    opaque = [(i % width, i // width, ((pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255))
+              for i, pixel in enumerate(pixels) if pixel >> 24 == 255]
+    return [(x, y) for y in range(picture.height - height + 1)
+            for x in range(picture.width - width + 1)
+            if all(picture.pixel(x + dx, y + dy) == colour for dx, dy, colour in opaque)]
 
 
 def setUpModule():
@@ -145,6 +167,48 @@ class WindowTest(GameTest):
         # Neither left as it was nor snapped back to the layout's size.
         self.assertEqual(result, suggested, "the rectangle the system suggests, kept")
 
+    @unittest.skipUnless(front_ends.WINE, "a change of DPI is a Windows message")
+    def test_a_change_of_dpi_that_keeps_the_rectangle_draws_the_new_layout(self):
+        """A window the user sized may already fit: the system suggests the
+        rectangle it has, so nothing but the window itself paints it anew."""
+        self.make_server_folder()
+        program = self.start()
+        self.change_dpi(96, 192)
+        self.assertTrue(wait_until(lambda: laid_out(program.window, 192)))
+        large = Layout.of_window(program.window, 192)
+        width, height = large.client
+        x11.resize(program.window, width + 30, height + 20)
+        self.assertTrue(wait_until(lambda: x11.size(program.window) == (width + 30, height + 20)))
+        suggested, result = self.change_dpi(192, 96, ("keep",))
+        self.assertEqual(result, suggested, "the rectangle kept")
+        wait_until(lambda: shows_the_head(program), timeout=5)
+        picture = x11.settled_picture(program.window)
+        new_place = picture.pixel(*program.layout.point(*HEAD_MIDDLE))
+        old_place = picture.pixel(*large.point(*HEAD_MIDDLE))
+        self.assertTrue(is_yellow(new_place), f"the head at its new place: {new_place}")
+        self.assertEqual(old_place, WHITE, "the backdrop where the head was")
+
+    @unittest.skipUnless(front_ends.WINE, "the icons come from Quorvel.exe's own resource")
+    def test_title_bar_and_taskbar_icons_are_the_programs_icon_in_both_sizes(self):
+        """ICON_BIG and ICON_SMALL: each drawn by the system from quorvel.ico
+        at its size, not the system's generic icon, nor one size scaled for both."""
+        program = self.start()
+        icon = "Z:" + str(pathlib.Path(artwork.RESOURCES, "quorvel.ico")).replace("/", "\\")
+        expected = dict(icon_pixels("file", icon, str(size))
+                        for size in (SMALL_ICON_SIZE, artwork.EXE_ICON_SIZE))
+        wait_until(lambda: x11.icons(program.window).keys() == expected.keys())
+        self.assertEqual(x11.icons(program.window), expected)
+
+    def test_clearing_an_existing_list_brings_no_box(self):
+        self.make_server_folder(ban_list(3))
+        program = self.start()
+        x11.click(program.window, *program.layout.button_middle)
+        self.assert_cleared()
+        # A box would be up well within this time, as after a failure.
+        self.assertFalse(wait_until(lambda: x11.visible_windows(ERROR_BOX), timeout=3),
+                         "a box after a cleared list")
+        self.assertIsNone(program.process.poll(), "the window stays after a success")
+
     def test_tab_goes_from_the_button_to_the_hint_and_back(self):
         old = ban_list(3)
         self.make_server_folder(old)
@@ -238,25 +302,54 @@ class WindowTest(GameTest):
 
     @unittest.skipIf(front_ends.WINE, "Windows names and messages are UTF-16 already")
     def test_latin_1_names_and_messages_show_as_valid_utf_8(self):
+        """In a Latin-1 locale the system's description comes in Latin-1 and is
+        shown converted; a folder's name is bytes, in Latin-1 or UTF-8."""
         if not shutil.which("localedef"):
             self.skipTest("no localedef to build a Latin-1 locale")
         locales = pathlib.Path(self.game, "locales")
         locales.mkdir()
         subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1",
                         locales / "de_DE.ISO-8859-1"], check=True, capture_output=True)
-        game = os.path.join(os.fsencode(self.game), "Blöckländ".encode("latin-1"))
-        os.makedirs(os.path.join(game, b"fps/server"))
+        locale_env = {"LOCPATH": str(locales), "LC_ALL": "de_DE.ISO-8859-1"}
         # The full device gives German text with umlauts: Latin-1 bytes here.
+        description = subprocess.run(
+            [sys.executable, "-c",
+             "import ctypes, locale, sys; locale.setlocale(locale.LC_ALL, '');"
+             "libc = ctypes.CDLL(None); libc.strerror.restype = ctypes.c_char_p;"
+             f"sys.stdout.buffer.write(libc.strerror({errno.ENOSPC}))"],
+            env=dict(front_ends.environment(), **locale_env), check=True,
+            capture_output=True).stdout.decode("latin-1")
+        self.assertNotEqual(description, os.strerror(errno.ENOSPC), "the system's German texts")
+        for encoding in ["latin-1", "utf-8"]:
+            with self.subTest(folder=encoding):
+                self.check_box_in_latin_1(locale_env, FOLDER_NAME.encode(encoding), description)
+
+    def check_box_in_latin_1(self, locale_env, name, description):
+        """The box for the full device in a folder of this name, as a screen reader reads it."""
+        game = os.path.join(os.fsencode(os.path.realpath(self.game)), name)
+        os.makedirs(os.path.join(game, b"fps/server"))
         os.symlink("/dev/full", os.path.join(game, os.fsencode(LIST)))
-        env = dict(front_ends.environment(), LOCPATH=str(locales), LC_ALL="de_DE.ISO-8859-1")
-        program = Running(game, front_ends.command(), env=env, stderr=subprocess.PIPE)
-        self.addCleanup(program.stop)
-        x11.press(program.window, "Return")
-        box = x11.wait_for_window(f"^Quorvel - Error {errno.ENOSPC}$")
-        x11.press(box, "Return")
-        self.assertEqual(program.exit_status(), 1)
-        complaints = program.process.stderr.read().decode("latin-1")
-        self.assertNotIn("UTF-8", complaints)
+        bus = accessibility.Bus()
+        self.addCleanup(bus.stop)
+        program = Running(game, front_ends.command(), env=dict(bus.environment(), **locale_env),
+                          stderr=subprocess.PIPE)
+        try:
+            x11.press(program.window, "Return")
+            box = x11.wait_for_window(f"^Quorvel - Error {errno.ENOSPC}$")
+            alerts = [node for node in bus.tree(program.process.pid).children
+                      if node.role == "alert"]
+            text = alerts[0].texts() if alerts else ""
+            self.assertIn(f"Error {errno.ENOSPC}: {description}", text)
+            # Either way the name as it was written: UTF-8 as it is, other bytes
+            # as text of the locale.
+            self.assertIn(f"File: {os.path.realpath(self.game)}/{FOLDER_NAME}/{LIST}", text)
+            x11.press(box, "Return")
+            self.assertEqual(program.exit_status(), 1)
+            complaints = program.process.stderr.read().decode("latin-1")
+            self.assertNotIn("UTF-8", complaints)
+        finally:
+            program.stop()
+            program.process.stderr.close()
 
     def test_failure_shows_one_error_box_then_ends_with_status_1(self):
         program = self.start()
@@ -270,6 +363,30 @@ class WindowTest(GameTest):
         x11.press(box, "Return")
         self.assertEqual(program.exit_status(), 1)
         self.assertEqual(list(self.game.iterdir()), [], "nothing is created")
+
+    @unittest.skipUnless(front_ends.WINE, "the box's icon is the system's")
+    def test_the_error_box_shows_the_systems_error_icon(self):
+        program = self.start()
+        x11.press(program.window, "Return")
+        box = x11.wait_for_window(ERROR_BOX)
+        self.addCleanup(x11.press, box, "Return")
+        time.sleep(0.5)
+        self.assertEqual(len(places_of(icon_pixels("error"), x11.settled_picture(box))), 1,
+                         "the error icon, once")
+
+    @unittest.skipUnless(front_ends.WINE, "sharing modes are Windows'")
+    def test_a_list_held_without_sharing_is_reported_after_about_half_a_second(self):
+        """A holder that stays is not waited for long: the window is frozen
+        while the reset retries."""
+        self.make_server_folder(ban_list(3))
+        self.hold_list()
+        program = self.start()
+        clicked = time.monotonic()
+        x11.click(program.window, *program.layout.button_middle)
+        x11.wait_for_window("^Quorvel - Error 32$")
+        waited = time.monotonic() - clicked
+        self.assertGreater(waited, 0.3, "the open is retried a while")
+        self.assertLess(waited, 2.0, "but not for long")
 
     def test_closing_the_window_ends_with_status_0(self):
         self.make_server_folder()

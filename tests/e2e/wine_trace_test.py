@@ -26,6 +26,11 @@ LONG_PATH = "\\\\?\\"
 # The loader's line for a DLL looked for by name, with the folders it searches.
 LOOKUP = re.compile(r'trace:module:load_dll looking for L"(?P<dll>[^"]+)" in L"(?P<path>[^"]*)"')
 SYSTEM_FOLDER = r"C:\windows\system32"
+# The loader's line for each image it maps into the process.
+MAPPED = re.compile(r'trace:module:map_image_into_view mapping PE file L"(?P<path>[^"]+)"')
+# Common controls 6, the themed ones, live side by side with older versions.
+COMMON_CONTROLS_6 = re.compile(r"\\winsxs\\x86_microsoft\.windows\.common-controls_"
+                               r"6595b64144ccf1df_6\.[^\\]*\\comctl32\.dll$", re.IGNORECASE)
 
 
 def setUpModule():
@@ -85,7 +90,8 @@ class WineTraceTest(GameTest):
         # Wine's trace cuts a long name short: every file opened in the game
         # folder, with or without the prefix.
         opens = [match for match in map(CREATE_FILE.search, lines) if match and
-                 unescape(match["name"]).removeprefix(LONG_PATH).startswith(windows_path(self.game))]
+                 unescape(match["name"]).removeprefix(LONG_PATH)
+                 .startswith(windows_path(self.game))]
         shown = "\n".join(match.group(0) for match in opens)
         self.assertEqual(len(opens), 1, f"one open in the game folder:\n{shown}")
         name = unescape(opens[0]["name"])
@@ -107,6 +113,16 @@ class WineTraceTest(GameTest):
         # A DLL loaded by its full path adds its own folder, the same one.
         folders = {folder.rstrip("\\") for folder in unescape(lookups[-1]["path"]).split(";")}
         self.assertEqual(folders, {SYSTEM_FOLDER}, shown)
+
+    def test_the_controls_come_from_common_controls_6(self):
+        """The manifest asks for version 6; without it the loader maps the
+        system folder's old comctl32, whose controls are not themed."""
+        self.make_server_folder(ban_list(3))
+        mapped = [unescape(match["path"]) for match in map(MAPPED.search,
+                                                           self.trace_one_click(self.game))
+                  if match and match["path"].lower().endswith("comctl32.dll")]
+        self.assertEqual(len(mapped), 1, mapped)
+        self.assertRegex(mapped[0], COMMON_CONTROLS_6)
 
 
 if __name__ == "__main__":

@@ -173,3 +173,19 @@ def wm_class(window):
 
 def window_pid(window):
     return int(xdotool("getwindowpid", window)[0])
+
+
+def icons(window):
+    """The window's title-bar icons (_NET_WM_ICON) by size: each one's pixels,
+    top row first, as ARGB; a pixel that is not shown has no colour."""
+    shown = subprocess.run(["xprop", "-len", "100000000", "-id", str(window), "-notype",
+                            "-f", "_NET_WM_ICON", "32c", " $0+", "_NET_WM_ICON"],
+                           check=True, capture_output=True, text=True).stdout
+    values = [int(value) for value in re.findall(r"\d+", shown.partition(" ")[2])]
+    found = {}
+    while len(values) >= 2:
+        width, height = values[:2]
+        pixels = values[2:2 + width * height]
+        found[(width, height)] = tuple(pixel if pixel >> 24 else 0 for pixel in pixels)
+        del values[:2 + width * height]
+    return found

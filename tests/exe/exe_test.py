@@ -6,6 +6,7 @@ import struct
 import subprocess
 import sys
 import unittest
+from xml.etree import ElementTree
 
 import pefile
 
@@ -16,6 +17,15 @@ import artwork  # noqa: E402
 
 RT_ICON, RT_BITMAP, RT_RCDATA, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 2, 10, 14, 16, 24
 OBJDUMP = os.environ["QUORVEL_OBJDUMP"]
+# The release as the version record shows it ("1.00") and as its numbers (1.0.0.0).
+VERSION = os.environ["QUORVEL_DISPLAY_VERSION"].encode()
+MAJOR, MINOR = (int(part) for part in VERSION.split(b"."))
+# The manifest's namespaces: assembly, application settings, and the two
+# generations of window settings.
+ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
+ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
+SETTINGS_2005 = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
+SETTINGS_2016 = "http://schemas.microsoft.com/SMI/2016/WindowsSettings"
 # One file a user downloads and copies into the game folder, backdrop bitmap and all.
 MAX_SIZE = 400 * 1024
 
@@ -86,7 +96,8 @@ class ResourceTest(unittest.TestCase):
         backdrop = (RESOURCES / "backdrop.bmp").read_bytes()
         self.assertEqual(self.resources[(RT_BITMAP, 2)], backdrop[14:], "without its file header")
         self.assertEqual(self.resources[(RT_RCDATA, 3)], (RESOURCES / "head.jpg").read_bytes())
-        heads = [head for head in artwork.drawings_of("kHead") if head.resource_file.endswith(".png")]
+        heads = [head for head in artwork.drawings_of("kHead")
+                 if head.resource_file.endswith(".png")]
         self.assertTrue(heads)
         for head in heads:  # each one's id is the DPI it is drawn for
             with self.subTest(head=head.dpi):
@@ -96,8 +107,8 @@ class ResourceTest(unittest.TestCase):
 
     def test_version_record(self):
         fixed = self.pe.VS_FIXEDFILEINFO[0]
-        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (0x00010000, 0))
-        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (0x00010000, 0))
+        self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (MAJOR << 16 | MINOR, 0))
+        self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (MAJOR << 16 | MINOR, 0))
         self.assertEqual(fixed.FileFlags, 0)
         self.assertEqual(fixed.FileOS, 0x4, "VOS__WINDOWS32")
         self.assertEqual(fixed.FileType, 0x1, "VFT_APP")
@@ -112,23 +123,40 @@ class ResourceTest(unittest.TestCase):
             b"Comments": b"Put this file in the BlockLand0002 Folder before use!",
             b"CompanyName": b"Mendravik",
             b"FileDescription": b"BlockLand unbanner",
-            b"FileVersion": b"1.00",
+            b"FileVersion": VERSION,
             b"InternalName": b"Quorvel",
             b"OriginalFilename": b"Quorvel.exe",
             b"ProductName": b"Zazodazevi",
-            b"ProductVersion": b"1.00",
+            b"ProductVersion": VERSION,
         }})
         self.assertEqual(translations, [{b"Translation": "0x0409 0x04b0"}])
 
     def test_manifest(self):
-        manifest = self.resources[(RT_MANIFEST, 1)].decode()
-        self.assertIn("<description>This program clears your ban list on BlockLand</description>",
-                      manifest)
-        self.assertIn('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"', manifest)
-        self.assertIn(">PerMonitorV2, PerMonitor<", manifest)
-        self.assertIn(">true</longPathAware>", manifest)
-        self.assertIn(">true</dpiAware>", manifest)
-        self.assertNotIn("<requestedExecutionLevel", manifest, "stays virtualized like the game")
+        """Windows reads each setting only in its own namespace; one in another
+        is ignored without a word."""
+        manifest = ElementTree.fromstring(self.resources[(RT_MANIFEST, 1)])
+        self.assertEqual(manifest.tag, f"{{{ASM_V1}}}assembly")
+        self.assertEqual(manifest.find(f"{{{ASM_V1}}}assemblyIdentity").get("version"),
+                         f"{MAJOR}.{MINOR}.0.0")
+        self.assertEqual(manifest.findtext(f"{{{ASM_V1}}}description"),
+                         "This program clears your ban list on BlockLand")
+        controls = manifest.findall(f"{{{ASM_V1}}}dependency/{{{ASM_V1}}}dependentAssembly/"
+                                    f"{{{ASM_V1}}}assemblyIdentity")
+        self.assertEqual([(found.get("name"), found.get("version"), found.get("publicKeyToken"))
+                          for found in controls],
+                         [("Microsoft.Windows.Common-Controls", "6.0.0.0", "6595b64144ccf1df")])
+        settings = manifest.find(f"{{{ASM_V3}}}application/{{{ASM_V3}}}windowsSettings")
+        self.assertIsNotNone(settings)
+        self.assertEqual({child.tag: child.text for child in settings}, {
+            # Windows 8.1 reads only this one; "true" alone is system-aware there.
+            f"{{{SETTINGS_2005}}}dpiAware": "true/pm",
+            # Windows 10 from 1607 on reads this one instead.
+            f"{{{SETTINGS_2016}}}dpiAwareness": "PerMonitorV2, PerMonitor",
+            f"{{{SETTINGS_2016}}}longPathAware": "true",
+        })
+        levels = [element for element in manifest.iter()
+                  if element.tag.endswith("}requestedExecutionLevel")]
+        self.assertEqual(levels, [], "stays virtualized like the game")
 
 
 if __name__ == "__main__":

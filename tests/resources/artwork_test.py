@@ -40,7 +40,8 @@ class ArtworkTest(unittest.TestCase):
                                      (RESOURCES / name).read_bytes())
         # Nothing is left of drawings the table no longer lists.
         for drawn_folder in ("head", "icons"):
-            committed = {f"{drawn_folder}/{path.name}" for path in (RESOURCES / drawn_folder).iterdir()}
+            committed = {f"{drawn_folder}/{path.name}"
+                         for path in (RESOURCES / drawn_folder).iterdir()}
             self.assertEqual(committed, {name for name in make_artwork.ARTWORK
                                          if name.startswith(drawn_folder + "/")})
 
@@ -130,7 +131,8 @@ class ArtworkTest(unittest.TestCase):
 
     def test_backdrop_for_gtk_is_the_same_white_picture(self):
         picture = Image.open(RESOURCES / "backdrop.png")
-        self.assertEqual((picture.size, picture.getcolors()), ((414, 145), [(414 * 145, (255,) * 3)]))
+        self.assertEqual((picture.size, picture.getcolors()),
+                         ((414, 145), [(414 * 145, (255,) * 3)]))
 
 
 if __name__ == "__main__":

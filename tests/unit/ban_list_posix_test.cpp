@@ -18,6 +18,8 @@
 namespace quorvel::test {
 namespace {
 
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
+
 namespace fs = std::filesystem;
 
 const std::string kList = "fps/server/ipBanList.CS";
@@ -155,9 +157,6 @@ struct FailureRow {
   Left left;
 };
 
-// Test names and failure reports show the row's name, not its bytes.
-void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
-
 class ClearBanListPosixFailure : public ::testing::TestWithParam<FailureRow> {};
 
 TEST_P(ClearBanListPosixFailure, ReportsTheSystemError) {
@@ -225,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    GiveToUnprivilegedUser(g.Root() / kList);
                                  },
                                  ENXIO, BanListProblem::kNotWritable, Left::kTheFifo}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace
 }  // namespace quorvel::test

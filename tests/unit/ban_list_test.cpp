@@ -16,6 +16,8 @@
 namespace quorvel::test {
 namespace {
 
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
+
 using Tree = std::vector<std::string>;
 
 #ifdef _WIN32
@@ -66,9 +68,6 @@ struct CaseRow {
   Tree after;
 };
 
-// Test names and failure reports show the row's name, not its bytes.
-void PrintTo(const CaseRow& row, std::ostream* out) { *out << row.name; }
-
 class ClearBanListLetterCase : public ::testing::TestWithParam<CaseRow> {};
 
 TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReads) {
@@ -117,8 +116,7 @@ const std::vector<CaseRow> kCaseRows = {
 #endif
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, ClearBanListLetterCase, ::testing::ValuesIn(kCaseRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ClearBanListLetterCase, ::testing::ValuesIn(kCaseRows), RowName());
 
 struct FailureRow {
   const char* name;
@@ -127,9 +125,6 @@ struct FailureRow {
   BanListProblem problem;
   Tree after;
 };
-
-// Test names and failure reports show the row's name, not its bytes.
-void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
 
 class ClearBanListFailure : public ::testing::TestWithParam<FailureRow> {};
 
@@ -173,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                           kListIsAFolder,
                           BanListProblem::kNotWritable,
                           {"fps", "fps/server", "fps/server/ipBanList.CS"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace
 }  // namespace quorvel::test

@@ -11,6 +11,8 @@
 namespace quorvel::test {
 namespace {
 
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
+
 const std::wstring kList = L"fps\\server\\ipBanList.CS";
 
 TEST(ClearBanListWin32, FailsWhileAnotherProcessHoldsTheListUnshared) {
@@ -63,9 +65,6 @@ struct AttributeRow {
   DWORD attributes;
 };
 
-// Test names and failure reports show the row's name, not its bits.
-void PrintTo(const AttributeRow& row, std::ostream* out) { *out << row.name; }
-
 class ClearBanListWin32Attributes : public ::testing::TestWithParam<AttributeRow> {};
 
 TEST_P(ClearBanListWin32Attributes, ClearsTheListAndKeepsItsAttributesAndName) {
@@ -94,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ClearBanListWin32Attributes,
                                                         FILE_ATTRIBUTE_HIDDEN |
                                                             FILE_ATTRIBUTE_SYSTEM |
                                                             FILE_ATTRIBUTE_ARCHIVE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 // The C run time's streams stop at MAX_PATH; the prefixed path does not.
 std::string ReadByFullPath(const std::filesystem::path& path) {

@@ -3,10 +3,13 @@
 
 #include <array>
 
+#include "test_support.h"
 #include "window/form.h"
 
 namespace quorvel::form {
 namespace {
+
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
 
 const Control& Hint() { return ControlOfKind(ControlKind::kTextField); }
 const Control& Button() { return ControlOfKind(ControlKind::kPushButton); }
@@ -56,9 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, LayoutDpiRows,
                              LayoutRow{"LargeDefaultFont", 96, {265, 15}, {94, 20}, 132},
                              LayoutRow{"OddDisplayDpiTooSmall", 100, {210, 15}, {80, 20}, 108},
                              LayoutRow{"LargerFontAtHighDpi", 192, {440, 30}, {150, 40}, 216}),
-                         [](const testing::TestParamInfo<LayoutRow>& info) {
-                           return info.param.name;
-                         });
+                         test::RowName());
 
 TEST(LayoutDpi, StopsGrowingAtItsLimit) {
   const std::array needs = {TextNeed{&Hint(), {100000, 15}}};

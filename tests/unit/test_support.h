@@ -1,7 +1,11 @@
 // Real temporary game folders and a way to run one reset and observe it.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <concepts>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +55,28 @@ struct Outcome {
 
 // Runs ClearBanList in this process, counting handles before and after.
 Outcome RunReset();
+
+// A table's row carries its own name, which names it in the test's name and
+// wherever GoogleTest prints the row, instead of its bytes.
+template <typename Row>
+concept NamedRow = requires(const Row& row) {
+  { row.name } -> std::convertible_to<std::string_view>;
+};
+
+// The name generator for INSTANTIATE_TEST_SUITE_P.
+struct RowName {
+  template <NamedRow Row>
+  std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+    return std::string(info.param.name);
+  }
+};
+
+// Found through a using-declaration beside the row type: GoogleTest looks
+// for PrintTo in the row's own namespace.
+template <NamedRow Row>
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
 
 // Platform parts.
 int OpenHandleCount();

@@ -16,6 +16,8 @@
 namespace quorvel::test {
 namespace {
 
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
+
 // What each call of write() does: take this many bytes, or fail with -errno.
 struct WriteRow {
   const char* name;
@@ -23,8 +25,6 @@ struct WriteRow {
   int expected_error;
   std::string expected_written;
 };
-
-void PrintTo(const WriteRow& row, std::ostream* out) { *out << row.name; }
 
 class WriteAllTest : public ::testing::TestWithParam<WriteRow> {};
 
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteRow{"NothingTaken", {5, 0, 0}, ENOSPC, "$Ban:"},
         WriteRow{"TakenInPartsAcrossASignal", {7, -EINTR, 3, 20}, 0, std::string(kCleared)},
         WriteRow{"DeviceError", {-EIO}, EIO, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace
 }  // namespace quorvel::test

@@ -70,6 +70,19 @@ std::array<form::TextNeed, form::kTextControlCount> TextNeeds(const MainWindow& 
   return needs;
 }
 
+// shcore is loaded only where the window's own DPI is not there to ask.
+DpiQueries SystemDpiQueries() {
+  static const DpiQueries queries = [] {
+    DpiQueries found{.for_window = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow")};
+    if (found.for_window == nullptr) {
+      found.for_monitor = SystemFunction<HRESULT WINAPI(HMONITOR, int, UINT*, UINT*)>(
+          LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
+    }
+    return found;
+  }();
+  return queries;
+}
+
 bool HasLayoutSize(const MainWindow& main_window) {
   RECT client{};
   GetClientRect(main_window.window, &client);
@@ -81,22 +94,22 @@ bool HasLayoutSize(const MainWindow& main_window) {
 
 // Windows 10 gives the window's DPI; Windows 8.1 only the monitor's (shcore,
 // from the system folder); Windows 7 only the system's.
-UINT DpiOf(HWND window) {
-  static auto* const for_window = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow");
-  if (for_window != nullptr) return for_window(window);
-  static auto* const for_monitor = SystemFunction<HRESULT WINAPI(HMONITOR, int, UINT*, UINT*)>(
-      LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
+UINT DpiOf(HWND window, const DpiQueries& queries) {
+  if (queries.for_window != nullptr) return queries.for_window(window);
+  // The monitor's DPI as the user set it; the raw one is its physical density.
   constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
   UINT dpi_x = 0;
   UINT dpi_y = 0;
-  if (for_monitor != nullptr &&
-      SUCCEEDED(for_monitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), kEffectiveDpi,
-                            &dpi_x, &dpi_y)) &&
+  if (queries.for_monitor != nullptr &&
+      SUCCEEDED(queries.for_monitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
+                                    kEffectiveDpi, &dpi_x, &dpi_y)) &&
       dpi_y != 0) {
     return dpi_y;
   }
   return SystemDpi();
 }
+
+UINT DpiOf(HWND window) { return DpiOf(window, SystemDpiQueries()); }
 
 // The font stays the user's, at the window's DPI; the layout grows from that
 // DPI until every text fits, and the window's client area with it unless the

@@ -9,9 +9,18 @@
 
 namespace quorvel::win32 {
 
+// The calls that tell a window's DPI, where the system has them.
+struct DpiQueries {
+  UINT(WINAPI* for_window)(HWND) = nullptr;                             // GetDpiForWindow
+  HRESULT(WINAPI* for_monitor)(HMONITOR, int, UINT*, UINT*) = nullptr;  // GetDpiForMonitor
+};
+
 // The window's DPI where Windows scales per monitor (the monitor's on
 // Windows 8.1), else the system's.
 UINT DpiOf(HWND window);
+
+// The same, asking only what `queries` offers, as an older Windows would.
+UINT DpiOf(HWND window, const DpiQueries& queries);
 
 // Sets the font for `dpi` and the layout at the DPI its texts need.
 void LayOut(MainWindow& main_window, UINT dpi, bool size_window = true);

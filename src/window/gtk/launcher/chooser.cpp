@@ -4,6 +4,10 @@
 
 #include <ctime>
 #include <memory>
+#include <string_view>
+
+#include "banlist/ban_list.h"
+#include "window/gtk/launcher/message_box.h"
 
 namespace quorvel::launcher {
 namespace {
@@ -16,11 +20,21 @@ constexpr const char* kFolderType = "inode/directory";
 // How a recent place names the program that chose it and how to reopen it.
 constexpr const char* kRecentApplication = QUORVEL_APP_ID;
 constexpr const char* kRecentCommand = "quorvel-open %f";
+// The folder below the game folder that the ban list lives in.
+constexpr std::string_view kServerFolder = kBanListPath.substr(0, kBanListPath.rfind('/'));
 
 // A manager of its own, not the shared default: letting it go writes what it
 // was given at once, before this process becomes quorvel.
 Manager RecentPlaces() {
   return {gtk_recent_manager_new(), [](gpointer manager) { g_object_unref(manager); }};
+}
+
+// The desktop's chooser registers what it opens under the same name, but with
+// a command of its own: only what the launcher registered is a game folder.
+bool RegisteredByLauncher(const gchar* command) {
+  const std::string_view launcher =
+      std::string_view(kRecentCommand).substr(0, std::string_view(kRecentCommand).find('%'));
+  return command != nullptr && std::string_view(command).starts_with(launcher);
 }
 
 // The folder this program registered last that still exists.
@@ -36,7 +50,7 @@ std::optional<std::string> LastRemembered() {
     time_t stamp = 0;
     if (!gtk_recent_info_is_local(info) ||
         !gtk_recent_info_get_application_info(info, kRecentApplication, &command, &count, &stamp) ||
-        (found && stamp < latest)) {
+        !RegisteredByLauncher(command) || (found && stamp < latest)) {
       continue;
     }
     const GlibText path(g_filename_from_uri(gtk_recent_info_get_uri(info), nullptr, nullptr),
@@ -50,12 +64,10 @@ std::optional<std::string> LastRemembered() {
   return found;
 }
 
-}  // namespace
-
-std::optional<std::string> AskForGameFolder() {
+// A folder picked in the chooser that opens at start, or nothing on a cancel.
+std::optional<std::string> PickFolder(const std::string& start) {
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       kTitle, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Open", "_Cancel");
-  const std::string start = LastRemembered().value_or(g_get_home_dir());
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
   std::optional<std::string> folder;
   if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
@@ -64,6 +76,27 @@ std::optional<std::string> AskForGameFolder() {
   }
   g_object_unref(chooser);
   return folder;
+}
+
+bool HoldsServerFolder(const std::string& folder) {
+  const std::string server = folder + "/" + std::string(kServerFolder);
+  return g_file_test(server.c_str(), G_FILE_TEST_IS_DIR);
+}
+
+}  // namespace
+
+// A folder without the server's is most often one level off (its parent, or a
+// copy of the game without a server), so the chooser opens again inside it.
+std::optional<std::string> AskForGameFolder() {
+  std::string start = LastRemembered().value_or(g_get_home_dir());
+  for (;;) {
+    std::optional<std::string> folder = PickFolder(start);
+    if (!folder || HoldsServerFolder(*folder)) return folder;
+    ShowMessageBox("This is not the game folder",
+                   *folder + " holds no " + std::string(kServerFolder) +
+                       " folder. Choose the game folder (BlockLand0002), the one that holds it.");
+    start = *folder;
+  }
 }
 
 void RememberGameFolder(const std::string& folder) {

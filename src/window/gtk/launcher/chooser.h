@@ -7,8 +7,10 @@
 
 namespace quorvel::launcher {
 
-// The folder the user chose, or nothing if the chooser was cancelled. GTK
-// must be initialised. It opens at the last folder remembered, else at home.
+// The game folder the user chose, or nothing if the chooser was cancelled. A
+// folder without the server's folder is refused with a message box and the
+// chooser opens again inside it. GTK must be initialised. It opens at the
+// last folder remembered, else at home.
 std::optional<std::string> AskForGameFolder();
 
 // Where the next chooser opens: kept as the desktop keeps recent places, so it

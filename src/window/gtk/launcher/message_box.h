@@ -1,0 +1,13 @@
+// The small modal box the launcher speaks through when nobody reads its
+// standard error: started from the menu or a file manager.
+#pragma once
+
+#include <string>
+
+namespace quorvel::launcher {
+
+// Shows the words and waits until the user closes the box. GTK must be
+// initialised.
+void ShowMessageBox(const std::string& words, const std::string& details = {});
+
+}  // namespace quorvel::launcher
