@@ -100,7 +100,7 @@ struct Document {
 
 const std::vector<Document>& Documents() {
   static const std::vector<Document> documents = {
-      {"README.md", Format::kMarkdown, "The error box"},
+      {"docs/files.md", Format::kMarkdown, "The error box"},
 #ifdef _WIN32
       {"resources/README.txt", Format::kText, "error box"},
 #else

@@ -18,6 +18,8 @@
 namespace quorvel::test {
 namespace {
 
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
+
 #ifdef _WIN32
 constexpr int kNoSuchFolder = ERROR_PATH_NOT_FOUND;
 constexpr int kDenied = ERROR_ACCESS_DENIED;
@@ -44,9 +46,6 @@ struct WordingRow {
   const char* description;
   ErrorBox box;
 };
-
-// Test names and failure reports show the row's name, not its bytes.
-void PrintTo(const WordingRow& row, std::ostream* out) { *out << row.name; }
 
 class ErrorBoxWording : public ::testing::TestWithParam<WordingRow> {};
 
@@ -90,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {Title(kDiskFull), kHeadline, Details(kDiskFull, "Full"),
                     "Make sure the drive has free space and is working, then start Quorvel "
                     "again."}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 // Marks what each conversion was given, so that the test sees which text took which.
 std::string AsSystemText(const std::string& text) { return "<system:" + text + ">"; }
@@ -135,8 +134,6 @@ struct UnexpectedRow {
   std::string details;
 };
 
-void PrintTo(const UnexpectedRow& row, std::ostream* out) { *out << row.name; }
-
 class UnexpectedErrorBoxRows : public ::testing::TestWithParam<UnexpectedRow> {};
 
 TEST_P(UnexpectedErrorBoxRows, SaysQuorvelStoppedWithTheExceptionsText) {
@@ -160,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnexpectedRow{"StandardException", [] { throw std::runtime_error("out of memory"); },
                       "<system:out of memory>"},
         UnexpectedRow{"AnythingElse", [] { throw 42; }, "an exception of unknown type"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace
 }  // namespace quorvel::test
