@@ -12,8 +12,7 @@ using form::ControlKind;
 using form::PixelSize;
 using form::TextNeed;
 
-// The padding below a field's text, as last set, and the style rule that sets it.
-constexpr const char* kPaddingBelow = "quorvel-padding-below";
+// The style rule that pads a field below its text.
 constexpr const char* kPaddingRule = "quorvel-padding-rule";
 
 GtkBorder PaddingAndBorder(GtkWidget* widget) {
@@ -29,8 +28,14 @@ GtkBorder PaddingAndBorder(GtkWidget* widget) {
           .bottom = static_cast<gint16>(padding.bottom + border.bottom)};
 }
 
+// As the style has it now, which is what the field's height was measured
+// with: the padding last asked for reaches the style only once GTK has
+// updated it, and taking that one would count a change twice or not at all.
 int PaddingBelow(GtkWidget* field) {
-  return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(field), kPaddingBelow));
+  GtkStyleContext* style = gtk_widget_get_style_context(field);
+  GtkBorder padding{};
+  gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &padding);
+  return padding.bottom;
 }
 
 // The field's own height holds the font's ascent and descent with its padding,
@@ -79,7 +84,6 @@ void PutTextAtTop(GtkWidget* field, int height) {
   }
   const std::string css = "entry { padding-bottom: " + std::to_string(below) + "px; }";
   gtk_css_provider_load_from_data(rule, css.c_str(), -1, nullptr);
-  g_object_set_data(G_OBJECT(field), kPaddingBelow, GINT_TO_POINTER(below));
 }
 
 }  // namespace

@@ -110,9 +110,15 @@ void OnAllocated(GtkWidget* /*layout*/, GdkRectangle* allocation, gpointer data)
   if (HasLayoutSize(app, allocation->width, allocation->height)) app.resizing = false;
 }
 
-// What the layout depends on: each text's font at its resolution, and the scale factor.
+// What the layout depends on: the scale factor, the theme, which sizes the
+// controls' borders, the display's DPI and each text's font at its resolution.
 std::string DisplayOf(const App& app) {
-  std::string display = std::to_string(gtk_widget_get_scale_factor(app.window));
+  char* theme = nullptr;
+  g_object_get(gtk_widget_get_settings(app.window), "gtk-theme-name", &theme, nullptr);
+  std::string display = std::to_string(gtk_widget_get_scale_factor(app.window)) + ";" +
+                        (theme != nullptr ? theme : "") + ";" +
+                        std::to_string(gtk::DisplayDpi(app.window));
+  g_free(theme);
   for (GtkWidget* widget : app.widgets) {
     if (widget == nullptr) continue;
     PangoContext* context = gtk_widget_get_pango_context(widget);
