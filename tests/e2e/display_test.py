@@ -10,6 +10,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from collections import Counter
 from typing import Callable
@@ -289,6 +290,46 @@ DESKTOP_CHANGES = [
 ]
 
 
+def desktop_font(size):
+    return {"Gtk/FontName": f'"Sans {size}"'}
+
+
+def font_resolution(dpi):
+    return {"Xft/DPI": dpi * XFT_DPI_UNIT}
+
+
+@dataclasses.dataclass(frozen=True)
+class DesktopRun:
+    """Settings the desktop goes through under a running window: those it
+    starts with, then each change on top of the ones before; the display's
+    DPI and scale factor after the last."""
+
+    name: str
+    steps: tuple
+    display_dpi: int = REFERENCE_DPI
+    scale: int = 1
+
+
+DESKTOP_RUNS = [
+    DesktopRun("bigger_then_back", (desktop_font(10), desktop_font(16), desktop_font(10))),
+    DesktopRun("smaller_then_bigger_then_back",
+               (desktop_font(10), desktop_font(8), desktop_font(16), desktop_font(10))),
+    DesktopRun("font_resolution_up_and_back",
+               (font_resolution(96), font_resolution(144), font_resolution(96))),
+    DesktopRun("the_same_change_twice",
+               (desktop_font(10), desktop_font(16), desktop_font(10), desktop_font(16))),
+    DesktopRun("theme_resolution_scale_and_font",
+               ({**desktop_font(10), **font_resolution(96), "Net/ThemeName": '"Adwaita"',
+                 "Gdk/WindowScalingFactor": 1},
+                {"Net/ThemeName": '"HighContrast"'}, font_resolution(120),
+                {"Gdk/WindowScalingFactor": 2}, desktop_font(14)),
+               display_dpi=120, scale=2),
+]
+# Seconds between changes: a user clicking through settings, a slider dragged.
+PACES = {"user": 0.7, "slider": 0.15}
+REST = 0.6  # a window unchanged this long has finished following the settings
+
+
 class DisplayTest(GameTest):
     """Every text whole and legible, and the head sharp, on one display."""
 
@@ -461,6 +502,83 @@ class DisplayTest(GameTest):
             if program:
                 program.stop()
             settings.stop()
+
+    def rested_capture(self, program, timeout=15.0):
+        """The window once its size and pixels have stayed the same for a while."""
+        deadline = time.monotonic() + timeout
+        last = (x11.size(program.window), x11.Picture(program.window))
+        while time.monotonic() < deadline:
+            time.sleep(REST)
+            now = (x11.size(program.window), x11.Picture(program.window))
+            if now == last:
+                return now[1]
+            last = now
+        raise AssertionError("the window keeps changing after the settings rest")
+
+    def assert_same_window(self, shown, fresh, width, height):
+        """The fresh window's pixels, from its top-left corner, are the shown one's."""
+        differing = [(x, y) for y in range(height) for x in range(width)
+                     if shown.pixel(x, y) != fresh.pixel(x, y)]
+        self.assertEqual(differing[:5], [], f"{len(differing)} pixels differ from a fresh start's")
+
+    @unittest.skipIf(front_ends.WINE, "the settings daemon drives GTK programs only")
+    def test_after_any_run_of_desktop_changes_the_window_is_laid_out_as_at_a_start(self):
+        for run in DESKTOP_RUNS:
+            for pace_name, pace in PACES.items():
+                with self.subTest(run.name, pace=pace_name):
+                    self.check_desktop_run(run, pace_name, pace)
+
+    def check_desktop_run(self, run, pace_name, pace):
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-desktop-")
+        self.addCleanup(folder.cleanup)
+        current = dict(run.steps[0])
+        settings = SettingsManager(folder.name, current)
+        program = None
+        try:
+            x11.move_pointer(*OUT_OF_SIGHT)
+            program = self.start()
+            self.rested_capture(program)
+            for change in run.steps[1:]:
+                current.update(change)
+                settings.change(current)
+                time.sleep(pace)
+            shown = self.rested_capture(program)
+            self.save(shown, Condition(f"{run.name}_{pace_name}", None))
+            after = Layout.of_window(program.window, run.display_dpi, run.scale)
+            self.assert_hint_whole(shown, after)
+            self.assert_caption_inside(shown, after)
+            program.stop()
+            fresh = self.start(display_dpi=run.display_dpi, scale=run.scale)
+            fresh_shown = self.rested_capture(fresh)
+            fresh.stop()
+            self.assertEqual(after.dpi, fresh.layout.dpi, "laid out otherwise than at a start")
+            self.assert_same_window(shown, fresh_shown, *after.client)
+        finally:
+            if program:
+                program.stop()
+            settings.stop()
+
+    @unittest.skipIf(front_ends.WINE, "the settings daemon drives GTK programs only")
+    def test_a_window_the_user_sized_keeps_its_size_when_the_font_changes(self):
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-desktop-")
+        self.addCleanup(folder.cleanup)
+        settings = SettingsManager(folder.name, desktop_font(10))
+        self.addCleanup(settings.stop)
+        x11.move_pointer(*OUT_OF_SIGHT)
+        program = self.start()
+        user_size = (520, 230)  # larger than the window at either font
+        x11.resize(program.window, *user_size)
+        self.rested_capture(program)
+        settings.change(desktop_font(16))
+        shown = self.rested_capture(program)
+        self.save(shown, Condition("user_sized_font_changed", None))
+        self.assertEqual(x11.size(program.window), user_size, "the window snapped to a layout")
+        program.stop()
+        fresh = self.start()
+        fresh_shown = self.rested_capture(fresh)
+        fresh.stop()
+        self.assert_hint_whole(shown, fresh.layout)
+        self.assert_same_window(shown, fresh_shown, *fresh.layout.client)
 
     def save(self, picture, condition):
         folder = os.environ.get("QUORVEL_SCREENSHOTS")
