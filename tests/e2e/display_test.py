@@ -324,7 +324,14 @@ DESKTOP_RUNS = [
                 {"Net/ThemeName": '"HighContrast"'}, font_resolution(120),
                 {"Gdk/WindowScalingFactor": 2}, desktop_font(14)),
                display_dpi=120, scale=2),
+    DesktopRun("a_theme_with_thicker_borders",
+               ({**desktop_font(10), "Net/ThemeName": '"Adwaita"'},
+                {"Net/ThemeName": '"ThickBorders"'})),
 ]
+# A user's theme whose buttons need more room than Adwaita's for the same caption.
+THICK_BORDERS = """@import url("resource:///org/gtk/libgtk/theme/Adwaita/gtk-contained.css");
+button { border-width: 6px; }
+"""
 # Seconds between changes: a user clicking through settings, a slider dragged.
 PACES = {"user": 0.7, "slider": 0.15}
 REST = 0.6  # a window unchanged this long has finished following the settings
@@ -533,10 +540,14 @@ class DisplayTest(GameTest):
         self.addCleanup(folder.cleanup)
         current = dict(run.steps[0])
         settings = SettingsManager(folder.name, current)
+        data = pathlib.Path(folder.name) / "data"
+        (data / "themes" / "ThickBorders" / "gtk-3.0").mkdir(parents=True)
+        (data / "themes" / "ThickBorders" / "gtk-3.0" / "gtk.css").write_text(THICK_BORDERS)
+        env = {**front_ends.environment(), "XDG_DATA_HOME": str(data)}
         program = None
         try:
             x11.move_pointer(*OUT_OF_SIGHT)
-            program = self.start()
+            program = self.start(env=env)
             self.rested_capture(program)
             for change in run.steps[1:]:
                 current.update(change)
@@ -548,8 +559,9 @@ class DisplayTest(GameTest):
             self.assert_hint_whole(shown, after)
             self.assert_caption_inside(shown, after)
             program.stop()
-            fresh = self.start(display_dpi=run.display_dpi, scale=run.scale)
+            fresh = self.start(env=env, display_dpi=run.display_dpi, scale=run.scale)
             fresh_shown = self.rested_capture(fresh)
+            self.save(fresh_shown, Condition(f"{run.name}_{pace_name}_fresh", None))
             fresh.stop()
             self.assertEqual(after.dpi, fresh.layout.dpi, "laid out otherwise than at a start")
             self.assert_same_window(shown, fresh_shown, *after.client)
