@@ -572,25 +572,38 @@ class DisplayTest(GameTest):
 
     @unittest.skipIf(front_ends.WINE, "the settings daemon drives GTK programs only")
     def test_a_window_the_user_sized_keeps_its_size_when_the_font_changes(self):
+        # Larger than the layout at either font, and smaller than both.
+        for user_size in [(520, 230), (250, 100)]:
+            with self.subTest(user_size=user_size):
+                self.check_user_sized(user_size)
+
+    def check_user_sized(self, user_size):
         folder = tempfile.TemporaryDirectory(prefix="quorvel-desktop-")
         self.addCleanup(folder.cleanup)
         settings = SettingsManager(folder.name, desktop_font(10))
-        self.addCleanup(settings.stop)
-        x11.move_pointer(*OUT_OF_SIGHT)
-        program = self.start()
-        user_size = (520, 230)  # larger than the window at either font
-        x11.resize(program.window, *user_size)
-        self.rested_capture(program)
-        settings.change(desktop_font(16))
-        shown = self.rested_capture(program)
-        self.save(shown, Condition("user_sized_font_changed", None))
-        self.assertEqual(x11.size(program.window), user_size, "the window snapped to a layout")
-        program.stop()
-        fresh = self.start()
-        fresh_shown = self.rested_capture(fresh)
-        fresh.stop()
-        self.assert_hint_whole(shown, fresh.layout)
-        self.assert_same_window(shown, fresh_shown, *fresh.layout.client)
+        program = None
+        try:
+            x11.move_pointer(*OUT_OF_SIGHT)
+            program = self.start()
+            x11.resize(program.window, *user_size)
+            self.rested_capture(program)
+            settings.change(desktop_font(16))
+            shown = self.rested_capture(program)
+            self.save(shown, Condition(f"user_sized_{user_size[0]}_font_changed", None))
+            self.assertEqual(x11.size(program.window), user_size, "the window snapped to a layout")
+            program.stop()
+            fresh = self.start()
+            fresh_shown = self.rested_capture(fresh)
+            fresh.stop()
+            width, height = fresh.layout.client
+            if width <= user_size[0] and height <= user_size[1]:
+                self.assert_hint_whole(shown, fresh.layout)
+            self.assert_same_window(shown, fresh_shown, min(width, user_size[0]),
+                                    min(height, user_size[1]))
+        finally:
+            if program:
+                program.stop()
+            settings.stop()
 
     def save(self, picture, condition):
         folder = os.environ.get("QUORVEL_SCREENSHOTS")
