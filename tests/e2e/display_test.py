@@ -94,11 +94,12 @@ def gtk_theme_colours(theme, variant=""):
     return tuple(_css_colour(colours[name]) for name in ("theme_base_color", "theme_text_color"))
 
 
-def wine_scheme_colours(registry):
+def wine_scheme_colours(registry, text="ButtonText"):
     """The field and the hint's text colours of a Windows scheme: the window
-    colour, and the button-text colour the hint keeps on it."""
+    colour, and the button-text colour the hint keeps on it (or the colour
+    named by `text`, where the scheme makes the hint take another)."""
     colours = registry[r"Control Panel\Colors"]
-    return tuple(tuple(map(int, colours[name].split())) for name in ("Window", "ButtonText"))
+    return tuple(tuple(map(int, colours[name].split())) for name in ("Window", text))
 
 
 def wine_at_dpi(dpi, registry=None):
@@ -128,6 +129,27 @@ WINDOWS_HIGH_CONTRAST = {
     },
     r"Control Panel\Accessibility\HighContrast": {
         "Flags": "127", "High Contrast Scheme": "High Contrast Black"},
+    r"Software\Microsoft\Windows\CurrentVersion\ThemeManager": {"ThemeActive": "0"},
+}
+
+# Dark buttons on a light window, so the button text is as white as the
+# window: the hint takes the window-text colour, every scheme's text on it.
+WINDOWS_WHITE_BUTTON_TEXT = {
+    r"Control Panel\Colors": {
+        "Window": "255 255 255", "WindowText": "0 0 0", "ButtonFace": "64 64 64",
+        "ButtonText": "255 255 255", "ButtonHilight": "128 128 128",
+        "ButtonLight": "96 96 96", "ButtonShadow": "32 32 32", "ButtonDkShadow": "0 0 0",
+    },
+    r"Software\Microsoft\Windows\CurrentVersion\ThemeManager": {"ThemeActive": "0"},
+}
+# Button text that differs from the window text and still reads on the window:
+# the hint keeps the button-text colour.
+WINDOWS_BLUE_BUTTON_TEXT = {
+    r"Control Panel\Colors": {
+        "Window": "255 255 255", "WindowText": "0 0 0", "ButtonFace": "240 240 240",
+        "ButtonText": "0 0 160", "ButtonHilight": "255 255 255", "ButtonLight": "227 227 227",
+        "ButtonShadow": "160 160 160", "ButtonDkShadow": "105 105 105",
+    },
     r"Software\Microsoft\Windows\CurrentVersion\ThemeManager": {"ThemeActive": "0"},
 }
 
@@ -169,6 +191,11 @@ CONDITIONS = {
         Condition("high_contrast", wine_at_dpi(REFERENCE_DPI, WINDOWS_HIGH_CONTRAST),
                   field_colours=lambda: wine_scheme_colours(WINDOWS_HIGH_CONTRAST)),
         Condition("font_size_7", wine_at_dpi(REFERENCE_DPI, WINDOWS_SMALL_FONT), layout_dpi=96),
+        Condition("white_button_text", wine_at_dpi(REFERENCE_DPI, WINDOWS_WHITE_BUTTON_TEXT),
+                  field_colours=lambda: wine_scheme_colours(WINDOWS_WHITE_BUTTON_TEXT,
+                                                            text="WindowText")),
+        Condition("blue_button_text", wine_at_dpi(REFERENCE_DPI, WINDOWS_BLUE_BUTTON_TEXT),
+                  field_colours=lambda: wine_scheme_colours(WINDOWS_BLUE_BUTTON_TEXT)),
     ],
 }
 
