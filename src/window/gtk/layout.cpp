@@ -128,8 +128,7 @@ Measurement Measure(const FormWidgets& widgets) {
   return measurement;
 }
 
-void PlaceControls(GtkLayout* layout, const FormWidgets& widgets,
-                   const Measurement& measurement) {
+void PlaceControls(GtkLayout* layout, const FormWidgets& widgets, const Measurement& measurement) {
   const int layout_dpi = measurement.LayoutDpi();
   const auto pixels = [layout_dpi](int twips) { return form::TwipsToPixels(twips, layout_dpi); };
   // A layout draws its children in the order they were put in: from the back.

@@ -30,8 +30,8 @@ struct App {
   gtk::Measurement measured;  // what the layout was made for
   int scale_factor = 0;
   int layout_dpi = 0;
-  bool resizing = false;     // asked for the layout's size, not yet given it
-  guint layout_again = 0;    // the pending look at a change of the display, if any
+  bool resizing = false;   // asked for the layout's size, not yet given it
+  guint layout_again = 0;  // the pending look at a change of the display, if any
   int exit_status = 0;
 };
 

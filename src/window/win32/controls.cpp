@@ -34,9 +34,7 @@ HWND CreateControl(HWND parent, const form::Control& control, int id) {
                          GetModuleHandleW(nullptr), nullptr);
 }
 
-Rgb RgbOf(COLORREF colour) {
-  return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-}
+Rgb RgbOf(COLORREF colour) { return {GetRValue(colour), GetGValue(colour), GetBValue(colour)}; }
 
 // The text's colour in the scheme, where it can be read on its ground.
 COLORREF TextColour(const form::Control& control) {
