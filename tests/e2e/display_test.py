@@ -359,6 +359,21 @@ DESKTOP_RUNS = [
 THICK_BORDERS = """@import url("resource:///org/gtk/libgtk/theme/Adwaita/gtk-contained.css");
 button { border-width: 6px; }
 """
+
+
+def desktop_environment(folder):
+    """The GTK program under the settings daemon, with a home, configuration
+    and locale of its own, so that nothing of this machine's user changes what
+    it measures, and with the themes a user may install."""
+    home = pathlib.Path(folder) / "home"
+    theme = home / ".local" / "share" / "themes" / "ThickBorders" / "gtk-3.0"
+    theme.mkdir(parents=True)
+    (theme / "gtk.css").write_text(THICK_BORDERS)
+    return {**front_ends.environment(), "HOME": str(home), "PATH": "/usr/bin:/bin",
+            "LC_ALL": "C.UTF-8", "XDG_CONFIG_HOME": str(home / ".config"),
+            "XDG_DATA_HOME": str(home / ".local" / "share")}
+
+
 # Seconds between changes: a user clicking through settings, a slider dragged.
 PACES = {"user": 0.7, "slider": 0.15}
 REST = 0.6  # a window unchanged this long has finished following the settings
@@ -567,10 +582,7 @@ class DisplayTest(GameTest):
         self.addCleanup(folder.cleanup)
         current = dict(run.steps[0])
         settings = SettingsManager(folder.name, current)
-        data = pathlib.Path(folder.name) / "data"
-        (data / "themes" / "ThickBorders" / "gtk-3.0").mkdir(parents=True)
-        (data / "themes" / "ThickBorders" / "gtk-3.0" / "gtk.css").write_text(THICK_BORDERS)
-        env = {**front_ends.environment(), "XDG_DATA_HOME": str(data)}
+        env = desktop_environment(folder.name)
         program = None
         try:
             x11.move_pointer(*OUT_OF_SIGHT)
@@ -608,10 +620,11 @@ class DisplayTest(GameTest):
         folder = tempfile.TemporaryDirectory(prefix="quorvel-desktop-")
         self.addCleanup(folder.cleanup)
         settings = SettingsManager(folder.name, desktop_font(10))
+        env = desktop_environment(folder.name)
         program = None
         try:
             x11.move_pointer(*OUT_OF_SIGHT)
-            program = self.start()
+            program = self.start(env=env)
             x11.resize(program.window, *user_size)
             self.rested_capture(program)
             settings.change(desktop_font(16))
@@ -619,7 +632,7 @@ class DisplayTest(GameTest):
             self.save(shown, Condition(f"user_sized_{user_size[0]}_font_changed", None))
             self.assertEqual(x11.size(program.window), user_size, "the window snapped to a layout")
             program.stop()
-            fresh = self.start()
+            fresh = self.start(env=env)
             fresh_shown = self.rested_capture(fresh)
             fresh.stop()
             width, height = fresh.layout.client
