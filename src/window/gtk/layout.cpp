@@ -12,8 +12,7 @@ using form::ControlKind;
 using form::PixelSize;
 using form::TextNeed;
 
-// The padding below a field's text, as last set, and the style rule that sets it.
-constexpr const char* kPaddingBelow = "quorvel-padding-below";
+// The style rule that pads a field below its text.
 constexpr const char* kPaddingRule = "quorvel-padding-rule";
 
 GtkBorder PaddingAndBorder(GtkWidget* widget) {
@@ -29,8 +28,14 @@ GtkBorder PaddingAndBorder(GtkWidget* widget) {
           .bottom = static_cast<gint16>(padding.bottom + border.bottom)};
 }
 
+// As the style has it now, which is what the field's height was measured
+// with: the padding last asked for reaches the style only once GTK has
+// updated it, and taking that one would count a change twice or not at all.
 int PaddingBelow(GtkWidget* field) {
-  return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(field), kPaddingBelow));
+  GtkStyleContext* style = gtk_widget_get_style_context(field);
+  GtkBorder padding{};
+  gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &padding);
+  return padding.bottom;
 }
 
 // The field's own height holds the font's ascent and descent with its padding,
@@ -68,8 +73,8 @@ PixelSize TextNeedOf(ControlKind kind, GtkWidget* widget) {
 
 // GTK centres a field's text in what its padding leaves; padding the bottom
 // by the rest of the field leaves room for exactly one line, at the top.
-void PutTextAtTop(GtkWidget* field, int height) {
-  const int below = std::max(0, height - FieldNeed(field).height);
+void PutTextAtTop(GtkWidget* field, int height, int need) {
+  const int below = std::max(0, height - need);
   auto* rule = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(field), kPaddingRule));
   if (rule == nullptr) {
     rule = gtk_css_provider_new();
@@ -79,7 +84,6 @@ void PutTextAtTop(GtkWidget* field, int height) {
   }
   const std::string css = "entry { padding-bottom: " + std::to_string(below) + "px; }";
   gtk_css_provider_load_from_data(rule, css.c_str(), -1, nullptr);
-  g_object_set_data(G_OBJECT(field), kPaddingBelow, GINT_TO_POINTER(below));
 }
 
 }  // namespace
@@ -90,29 +94,51 @@ int DisplayDpi(GtkWidget* widget) {
   return resolution > 0 ? static_cast<int>(std::lround(resolution)) : form::kReferenceDpi;
 }
 
-int MeasureLayoutDpi(const FormWidgets& widgets) {
-  std::array<TextNeed, form::kTextControlCount> needs{};
+PixelSize Measurement::NeedOf(const form::Control& control) const {
+  const auto* need = std::find_if(needs.begin(), needs.end(),
+                                  [&control](const TextNeed& n) { return n.control == &control; });
+  return need != needs.end() ? need->size : PixelSize{};
+}
+
+bool Measurement::operator==(const Measurement& other) const {
+  return display_dpi == other.display_dpi &&
+         std::equal(needs.begin(), needs.end(), other.needs.begin(),
+                    [](const TextNeed& a, const TextNeed& b) {
+                      return a.control == b.control && a.size.width == b.size.width &&
+                             a.size.height == b.size.height;
+                    });
+}
+
+Measurement Measure(const FormWidgets& widgets) {
+  Measurement measurement;
   std::size_t count = 0;
-  GtkWidget* text = nullptr;
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     const form::Control& control = form::kControls[i];
     if (!form::IsTextControl(control.kind)) continue;
-    gtk_widget_set_size_request(widgets[i], -1, -1);  // what an earlier layout gave it
-    needs[count++] = {.control = &control, .size = TextNeedOf(control.kind, widgets[i])};
-    text = widgets[i];
+    // The size it was given would count as a size it asks for.
+    int width = 0;
+    int height = 0;
+    gtk_widget_get_size_request(widgets[i], &width, &height);
+    gtk_widget_set_size_request(widgets[i], -1, -1);
+    measurement.needs[count++] = {.control = &control,
+                                  .size = TextNeedOf(control.kind, widgets[i])};
+    gtk_widget_set_size_request(widgets[i], width, height);
+    measurement.display_dpi = DisplayDpi(widgets[i]);
   }
-  return form::LayoutDpi(DisplayDpi(text), needs);
+  return measurement;
 }
 
-void PlaceControls(GtkLayout* layout, const FormWidgets& widgets, int layout_dpi) {
+void PlaceControls(GtkLayout* layout, const FormWidgets& widgets, const Measurement& measurement) {
+  const int layout_dpi = measurement.LayoutDpi();
   const auto pixels = [layout_dpi](int twips) { return form::TwipsToPixels(twips, layout_dpi); };
   // A layout draws its children in the order they were put in: from the back.
   for (std::size_t i = widgets.size(); i-- > 0;) {
     const form::Control& control = form::kControls[i];
     if (widgets[i] == nullptr) continue;
     const form::TwipRect& bounds = control.bounds;
-    // Measured before its size is set, which would hide the height it asks.
-    if (control.kind == ControlKind::kTextField) PutTextAtTop(widgets[i], pixels(bounds.height));
+    if (control.kind == ControlKind::kTextField) {
+      PutTextAtTop(widgets[i], pixels(bounds.height), measurement.NeedOf(control).height);
+    }
     gtk_widget_set_size_request(widgets[i], pixels(bounds.width), pixels(bounds.height));
     if (gtk_widget_get_parent(widgets[i]) == GTK_WIDGET(layout)) {
       gtk_layout_move(layout, widgets[i], pixels(bounds.left), pixels(bounds.top));

@@ -16,13 +16,25 @@ using FormWidgets = std::array<GtkWidget*, form::kControls.size()>;
 // The font resolution GTK reports (Xft.dpi, GDK_DPI_SCALE), in logical pixels.
 int DisplayDpi(GtkWidget* widget);
 
-// The layout DPI at which every text control's text fits its control, with
-// the padding, border and focus ring the theme keeps.
-int MeasureLayoutDpi(const FormWidgets& widgets);
+// What the texts need, each in its font and the frame its style gives it,
+// with the padding, border and focus ring the theme keeps, and the display's
+// DPI they were measured at.
+struct Measurement {
+  int display_dpi = 0;
+  std::array<form::TextNeed, form::kTextControlCount> needs{};
 
-// Every widget at its place and size in a layout at `layout_dpi`; a field's
-// text at the top of the field, as a single-line field shows it on the home
-// platform.
-void PlaceControls(GtkLayout* layout, const FormWidgets& widgets, int layout_dpi);
+  // The DPI at which every text fits its control.
+  [[nodiscard]] int LayoutDpi() const { return form::LayoutDpi(display_dpi, needs); }
+  [[nodiscard]] form::PixelSize NeedOf(const form::Control& control) const;
+  [[nodiscard]] bool operator==(const Measurement& other) const;
+};
+
+// The texts as GTK holds them now; the widgets keep the sizes they were given.
+Measurement Measure(const FormWidgets& widgets);
+
+// Every widget at its place and size in the layout the measurement needs; a
+// field's text at the top of the field, as a single-line field shows it on
+// the home platform.
+void PlaceControls(GtkLayout* layout, const FormWidgets& widgets, const Measurement& measurement);
 
 }  // namespace quorvel::gtk

@@ -27,10 +27,11 @@ struct App {
   GtkWidget* layout = nullptr;
   gtk::FormWidgets widgets{};  // the controls; the pictures are painted
   gtk::FormPictures pictures;
+  gtk::Measurement measured;  // what the layout was made for
+  int scale_factor = 0;
   int layout_dpi = 0;
-  std::string laid_out_for;  // the fonts, their resolution and the scale factor
-  bool resizing = false;     // asked for the layout's size, not yet given it
-  guint layout_again = 0;    // the pending look at a change of the display, if any
+  bool resizing = false;   // asked for the layout's size, not yet given it
+  guint layout_again = 0;  // the pending look at a change of the display, if any
   int exit_status = 0;
 };
 
@@ -110,27 +111,14 @@ void OnAllocated(GtkWidget* /*layout*/, GdkRectangle* allocation, gpointer data)
   if (HasLayoutSize(app, allocation->width, allocation->height)) app.resizing = false;
 }
 
-// What the layout depends on: each text's font at its resolution, and the scale factor.
-std::string DisplayOf(const App& app) {
-  std::string display = std::to_string(gtk_widget_get_scale_factor(app.window));
-  for (GtkWidget* widget : app.widgets) {
-    if (widget == nullptr) continue;
-    PangoContext* context = gtk_widget_get_pango_context(widget);
-    char* font = pango_font_description_to_string(pango_context_get_font_description(context));
-    display +=
-        std::string(";") + font + "@" + std::to_string(pango_cairo_context_get_resolution(context));
-    g_free(font);
-  }
-  return display;
-}
-
-// At the DPI the texts need in the fonts they have now. A window still at its
-// layout's size takes the new layout's; one the user has sized keeps its size.
-void LayOut(App& app) {
+// At the DPI the texts need as measured. A window still at its layout's size
+// takes the new layout's; one the user has sized keeps its size.
+void LayOut(App& app, const gtk::Measurement& measured) {
   const bool as_laid_out = AtLayoutSize(app);
-  app.laid_out_for = DisplayOf(app);
-  app.layout_dpi = gtk::MeasureLayoutDpi(app.widgets);
-  gtk::PlaceControls(GTK_LAYOUT(app.layout), app.widgets, app.layout_dpi);
+  app.measured = measured;
+  app.scale_factor = gtk_widget_get_scale_factor(app.window);
+  app.layout_dpi = measured.LayoutDpi();
+  gtk::PlaceControls(GTK_LAYOUT(app.layout), app.widgets, measured);
   if (as_laid_out) {
     app.resizing = true;
     gtk_window_resize(GTK_WINDOW(app.window), Pixels(form::kClientWidth, app.layout_dpi),
@@ -139,10 +127,17 @@ void LayOut(App& app) {
   gtk_widget_queue_draw(app.layout);
 }
 
+// The texts are measured again after every update of their style, not only
+// when a setting names a new font: a theme's transitions take a font, a border
+// or a padding to its new value over several frames, and only the last
+// measurement is the one a fresh start makes.
 gboolean LayOutAgain(gpointer data) {
   auto& app = *static_cast<App*>(data);
   app.layout_again = 0;
-  if (DisplayOf(app) != app.laid_out_for) LayOut(app);
+  const gtk::Measurement measured = gtk::Measure(app.widgets);
+  if (!(measured == app.measured) || gtk_widget_get_scale_factor(app.window) != app.scale_factor) {
+    LayOut(app, measured);
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -189,7 +184,7 @@ void BuildWindow(App& app) {
   app.layout = gtk_layout_new(nullptr, nullptr);
   g_signal_connect(app.layout, "draw", G_CALLBACK(PaintBackground), &app);
   gtk_container_add(GTK_CONTAINER(app.window), app.layout);
-  LayOut(app);
+  LayOut(app, gtk::Measure(app.widgets));
   gtk_window_set_default_size(GTK_WINDOW(app.window), Pixels(form::kClientWidth, app.layout_dpi),
                               Pixels(form::kClientHeight, app.layout_dpi));
   gtk::SetFocusOrder(GTK_CONTAINER(app.layout), app.widgets);
