@@ -1,0 +1,31 @@
+#include <string>
+
+#include "ban_list.h"
+#include "ban_list_win32.h"
+#include "utf8_win32.h"
+
+namespace quorvel {
+namespace {
+
+// The list's path below the folder as given, the full path made from it
+// later. A folder that ends in a separator (a drive's root) gets none added.
+std::wstring BelowFolder(const FolderName& folder) {
+  const std::wstring relative(kBanListPath.begin(), kBanListPath.end());
+  const bool separated = folder.back() == L'\\' || folder.back() == L'/';
+  return folder + (separated ? L"" : L"\\") + relative;
+}
+
+}  // namespace
+
+// An empty name would make the path relative to the working directory.
+std::string ClearBanList(const FolderName& folder) {
+  if (folder.empty()) {
+    Fail(BanListProblem::kFolderMissing, ERROR_PATH_NOT_FOUND,
+         std::wstring(kBanListPath.begin(), kBanListPath.end()));
+  }
+  const std::wstring full_path = FullPath(BelowFolder(folder));
+  ClearBanListAt(full_path);
+  return Narrow(full_path);
+}
+
+}  // namespace quorvel
