@@ -266,3 +266,77 @@ for _case in CASES:
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(WINE, "quorvel-clear.exe is made by the Windows build")
+class WindowsProgramTest(GameTest):
+    """quorvel-clear.exe as a file, beside Quorvel.exe, and what it asks of
+    the system before it touches the game folder."""
+
+    @classmethod
+    def setUpClass(cls):
+        import pefile  # Debian's, as the build's own tests of Quorvel.exe use it
+        cls.pefile = pefile
+        cls.command = pefile.PE(os.environ["QUORVEL_PROGRAM"])
+        cls.window = pefile.PE(os.environ["QUORVEL_WINDOW_PROGRAM"])
+
+    def test_is_a_32_bit_console_program_importing_only_what_windows_ships(self):
+        self.assertEqual(self.command.FILE_HEADER.Machine, 0x14C, "Intel 386")
+        self.assertEqual(self.command.OPTIONAL_HEADER.Magic, 0x10B, "PE32")
+        self.assertEqual(self.command.OPTIONAL_HEADER.Subsystem, 3, "the console subsystem")
+        self.assertEqual(self.command.FILE_HEADER.TimeDateStamp, 0)
+        imported = {entry.dll.decode().lower() for entry in self.command.DIRECTORY_ENTRY_IMPORT}
+        self.assertEqual(imported, {"kernel32.dll", "msvcrt.dll"})
+
+    def strings(self, pe):
+        return {key: value for info in pe.FileInfo[0] if info.Key == b"StringFileInfo"
+                for table in info.StringTable for key, value in table.entries.items()}
+
+    def test_has_a_version_record_of_its_own_and_quorvels_icon(self):
+        own = self.strings(self.command)
+        self.assertEqual((own[b"InternalName"], own[b"OriginalFilename"]),
+                         (COMMAND.encode(), f"{COMMAND}.exe".encode()))
+        window = self.strings(self.window)
+        for key in [b"CompanyName", b"ProductName", b"FileVersion", b"ProductVersion"]:
+            self.assertEqual(own[key], window[key], key)
+        self.assertEqual(self.command.VS_FIXEDFILEINFO[0].FileVersionMS,
+                         self.window.VS_FIXEDFILEINFO[0].FileVersionMS)
+        for kind in [3, 14]:  # RT_ICON, RT_GROUP_ICON
+            with self.subTest(kind=kind):
+                self.assertEqual(self.resources(self.command, kind),
+                                 self.resources(self.window, kind))
+
+    def resources(self, pe, kind):
+        """{id: bytes} of one resource type."""
+        found = {}
+        for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+            if entry.id != kind:
+                continue
+            for name in entry.directory.entries:
+                data = name.directory.entries[0].data.struct
+                found[name.id] = pe.get_data(data.OffsetToData, data.Size)
+        self.assertTrue(found)
+        return found
+
+    def test_stays_virtualized_like_the_game_and_takes_long_paths(self):
+        manifest = self.resources(self.command, 24)[1].decode()
+        self.assertIn(">true</longPathAware>", manifest)
+        self.assertNotIn("<requestedExecutionLevel", manifest)
+
+    def test_restricts_the_dll_search_before_it_opens_the_list(self):
+        """Wine finds a DLL planted beside the program either way; its relay
+        trace shows the program's call to the system."""
+        game_folder(self, self.game)
+        log = self.game.parent / f"{self.game.name}.trace"
+        self.addCleanup(log.unlink, missing_ok=True)
+        env = dict(environment(self.game), QUORVEL_WINEDEBUG="+relay")
+        with open(log, "w") as trace:
+            done = subprocess.run(front_ends.command() + ["-q"], cwd=self.game, env=env,
+                                  stdout=subprocess.DEVNULL, stderr=trace, timeout=240)
+        self.assertEqual(done.returncode, 0)
+        calls = [line for line in log.read_text(errors="replace").splitlines()
+                 if "Call KERNEL32.SetDefaultDllDirectories(" in line
+                 or ("Call KERNEL32.CreateFileW(" in line and "ipBanList.CS" in line)]
+        self.assertEqual(len(calls), 2, calls)
+        self.assertIn("SetDefaultDllDirectories(00000800)", calls[0], "system folder only")
+        self.assertIn("CreateFileW", calls[1])
