@@ -118,8 +118,8 @@ class GameFolder {
 // without blocking it fails at once (ENXIO). What opens is then written in
 // blocking mode, as any file or device always was.
 int OpenList(int base, const std::string& path) {
-  const int fd =
-      openat(base, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  const int fd = openat(base, path.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return fd;
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
@@ -153,10 +153,11 @@ namespace {
 std::string ClearBanListBelow(const FolderName* folder) {
   const GameFolder game(folder);
   if (game.Error() != 0) {
-    Fail(ProblemOfOpenError(game.Error()), game.Error(), FullPath(folder, std::string(kBanListPath)));
+    Fail(ProblemOfOpenError(game.Error()), game.Error(),
+         FullPath(folder, std::string(kBanListPath)));
   }
   const std::string path = ResolveBanListPath(game.Fd());
-  const std::string full_path = FullPath(folder, path);
+  std::string full_path = FullPath(folder, path);
   const int fd = OpenList(game.Fd(), path);
   if (fd < 0) {
     const int code = errno;

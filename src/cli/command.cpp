@@ -33,10 +33,9 @@ constexpr std::string_view kParagraphBreak = "\n\n";
 
 // Compares an argument with an option spelled in ASCII, whatever its characters.
 bool Is(const FolderName& argument, std::string_view option) {
-  return std::equal(argument.begin(), argument.end(), option.begin(), option.end(),
-                    [](FolderName::value_type a, char b) {
-                      return a == static_cast<FolderName::value_type>(b);
-                    });
+  return std::equal(
+      argument.begin(), argument.end(), option.begin(), option.end(),
+      [](FolderName::value_type a, char b) { return a == static_cast<FolderName::value_type>(b); });
 }
 
 struct CommandLine {

@@ -26,7 +26,9 @@ std::string AsItIs(const std::string& text) { return text; }
 int wmain(int argc, wchar_t** argv) {  // NOLINT(readability-identifier-naming): fixed name
   quorvel::win32::RestrictDllSearch();
   const std::vector<quorvel::FolderName> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const quorvel::cli::Streams streams{
-      .out = Out, .err = Err, .argument = Utf8, .conversion = {.system_text = AsItIs, .path = AsItIs}};
+  const quorvel::cli::Streams streams{.out = Out,
+                                      .err = Err,
+                                      .argument = Utf8,
+                                      .conversion = {.system_text = AsItIs, .path = AsItIs}};
   return quorvel::cli::Run(arguments, streams);
 }

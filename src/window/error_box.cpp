@@ -32,7 +32,7 @@ constexpr std::string_view kCommandWriteFailedAdvice =
 
 // What the user can do about each problem, in the order of the enums.
 constexpr std::array<std::array<std::string_view, 3>, 2> kAdvice{{
-    {kFolderMissingAdvice, kNotWritableAdvice, kWriteFailedAdvice},            // kWindow
+    {kFolderMissingAdvice, kNotWritableAdvice, kWriteFailedAdvice},                // kWindow
     {kCommandFolderMissingAdvice, kNotWritableAdvice, kCommandWriteFailedAdvice},  // kCommand
 }};
 

@@ -254,6 +254,7 @@ TEST(ClearBanListInAFolder, NamesTheListByItsFullPathHoweverTheFolderIsSpelled) 
   const FolderName root = game.Root().native();
   const FolderName separator(1, std::filesystem::path::preferred_separator);
   const FolderName dot(1, '.');
+  const FolderName sibling = (std::filesystem::path("..") / game.Root().filename()).native();
   struct Row {
     const char* name;
     FolderName folder;
@@ -262,8 +263,7 @@ TEST(ClearBanListInAFolder, NamesTheListByItsFullPathHoweverTheFolderIsSpelled) 
            Row{"full path", root},
            Row{"full path ending in a separator", root + separator},
            Row{"the working directory as .", dot},
-           Row{"relative to the working directory",
-               dot + dot + separator + game.Root().filename().native()},
+           Row{"relative to the working directory", sibling},
        }) {
     SCOPED_TRACE(row.name);
     game.WriteFile("fps/server/ipBanList.CS", BanListWithEntries(1));
