@@ -7,12 +7,10 @@
 namespace quorvel {
 namespace {
 
-// The list's path below the folder as given, the full path made from it
-// later. A folder that ends in a separator (a drive's root) gets none added.
+// The list's path below the folder as given; making the full path of it
+// folds a separator doubled where the folder ends in one.
 std::wstring BelowFolder(const FolderName& folder) {
-  const std::wstring relative(kBanListPath.begin(), kBanListPath.end());
-  const bool separated = folder.back() == L'\\' || folder.back() == L'/';
-  return folder + (separated ? L"" : L"\\") + relative;
+  return folder + L'\\' + std::wstring(kBanListPath.begin(), kBanListPath.end());
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ NOT_WRITABLE = ("Make sure the ban list is not read-only or open in another prog
 # Windows numbers: 3 path not found, 5 access denied, 32 sharing violation.
 NO_SUCH_FOLDER = 3 if WINE else errno.ENOENT
 ACCESS_DENIED = 5 if WINE else errno.EACCES
-NON_UTF8_NAME = b"game-\xff\xfe"  # bytes no UTF-8 text has
+# Bytes no UTF-8 text has, and a line break that must not start a line of its own.
+NON_UTF8_NAME = b"game-\xff\xfe\nCleared"
 NON_ASCII_NAME = "Blöckländ Сервер 游戏"
 
 _unprivileged = None
@@ -59,11 +60,13 @@ def environment(home):
 
 def shown(path):
     """A full path as the command names it: Wine's drive for the Unix root,
-    or the name's bytes with what UTF-8 cannot decode written as \\xNN."""
+    or the name's bytes with what UTF-8 cannot decode, and control
+    characters, written as \\xNN."""
     path = os.fsencode(os.path.realpath(path))
     if WINE:
         return "Z:" + os.fsdecode(path).replace("/", "\\")
-    return path.decode("utf-8", "backslashreplace")
+    return "".join(f"\\x{ord(c):02x}" if c.isascii() and not c.isprintable() else c
+                   for c in path.decode("utf-8", "backslashreplace"))
 
 
 def failure(number, path, advice):
