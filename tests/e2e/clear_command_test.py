@@ -7,6 +7,7 @@ import dataclasses
 import errno
 import os
 import pathlib
+import pty
 import re
 import shutil
 import subprocess
@@ -343,3 +344,27 @@ class WindowsProgramTest(GameTest):
         self.assertEqual(len(calls), 2, calls)
         self.assertIn("SetDefaultDllDirectories(00000800)", calls[0], "system folder only")
         self.assertIn("CreateFileW", calls[1])
+
+    def test_a_console_shows_a_folder_name_in_its_own_characters(self):
+        """Started on a terminal, the program has a console (Wine's, which
+        shows it on the terminal in the locale's encoding): the name reaches
+        it as characters, whatever the console's code page."""
+        folder = game_folder(self, self.game / NON_ASCII_NAME)
+        controller, terminal = pty.openpty()
+        program = subprocess.Popen(front_ends.command() + [NON_ASCII_NAME], cwd=self.game,
+                                   env=dict(environment(self.game), TERM="dumb"),
+                                   stdin=terminal, stdout=terminal, stderr=terminal)
+        os.close(terminal)
+        shown_on_terminal = b""
+        with open(controller, "rb", buffering=0) as screen:
+            while True:
+                try:
+                    chunk = screen.read(4096)
+                except OSError:  # the program and its console have ended
+                    break
+                if not chunk:
+                    break
+                shown_on_terminal += chunk
+        self.assertEqual(program.wait(60), 0)
+        self.assertIn(f"Cleared {shown(folder / LIST)}".encode(), shown_on_terminal)
+        self.assertEqual((folder / LIST).read_bytes(), CLEARED)
