@@ -5,13 +5,16 @@ and what every list holds afterwards."""
 
 import dataclasses
 import errno
+import fcntl
 import os
 import pathlib
 import pty
 import re
 import shutil
+import struct
 import subprocess
 import tempfile
+import termios
 import typing
 import unittest
 
@@ -351,6 +354,8 @@ class WindowsProgramTest(GameTest):
         it as characters, whatever the console's code page."""
         folder = game_folder(self, self.game / NON_ASCII_NAME)
         controller, terminal = pty.openpty()
+        # Wide enough that the console breaks no line of it.
+        fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 250, 0, 0))
         program = subprocess.Popen(front_ends.command() + [NON_ASCII_NAME], cwd=self.game,
                                    env=dict(environment(self.game), TERM="dumb"),
                                    stdin=terminal, stdout=terminal, stderr=terminal)
