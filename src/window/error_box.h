@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "banlist/ban_list.h"
+
 namespace quorvel {
 
 struct ErrorBox {
@@ -27,6 +29,14 @@ struct TextConversion {
 // Clears the ban list; the box to show where that failed, nothing where it
 // worked. Any other exception is a fault of the program and passes through.
 std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion = {});
+
+// Who acts on the advice: the user of a window, or of the command that is
+// given the game folder.
+enum class Audience { kWindow, kCommand };
+
+// The box for a failed reset, its advice for that audience.
+ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
+                     const TextConversion& conversion = {});
 
 // A fault of the program itself, caught at the front end's one edge: the same
 // kind of box, with the exception's own text. Call it only inside a catch block.

@@ -294,6 +294,100 @@ class DebTest(BuildTreeCase, unittest.TestCase):
         self.assertNotIn(APP_ID, shown, "nor offered for folders")
 
 
+COMMAND = "quorvel-clear"
+# What the command's package may need: the C and C++ run times.
+RUN_TIME_PACKAGES = {"libc6", "libgcc-s1", "libstdc++6"}
+
+
+def depends(deb):
+    """The package names a .deb depends on, without versions."""
+    field = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], check=True, capture_output=True,
+                           text=True).stdout
+    return {re.split(r"[ (]", item.strip())[0] for item in field.split(",") if item.strip()}
+
+
+def files_of(deb):
+    listed = subprocess.run(["dpkg-deb", "-c", deb], check=True, capture_output=True,
+                            text=True).stdout
+    return {line.split()[5].removeprefix(".") for line in listed.splitlines()}
+
+
+def libraries_loaded(program):
+    """Every shared library the loader maps for the program, by its path."""
+    shown = subprocess.run(["ldd", program], check=True, capture_output=True, text=True).stdout
+    return [match[1] for match in re.finditer(r"(?:=> )?(/\S+) \(0x", shown)]
+
+
+@unittest.skipUnless(KIND == "deb", "the .deb is made by the Linux build")
+class CommandDebTest(unittest.TestCase):
+    """The command's own package, as a host without a display installs it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.deb = make_package(f"{COMMAND}_*.deb")
+        cls.window_deb = make_package("quorvel_*.deb")
+        cls.root = tempfile.TemporaryDirectory(prefix="quorvel-root-")
+        subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root.name], check=True)
+        cls.program = pathlib.Path(cls.root.name, "usr/bin", COMMAND)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.root.cleanup()
+
+    def test_holds_the_command_its_manual_page_and_documents_only(self):
+        self.assertEqual({path for path in files_of(self.deb) if not path.endswith("/")},
+                         {f"/usr/bin/{COMMAND}", f"/usr/share/man/man1/{COMMAND}.1.gz",
+                          f"/usr/share/doc/{COMMAND}/copyright",
+                          f"/usr/share/doc/{COMMAND}/changelog.gz"})
+        control = subprocess.run(["dpkg-deb", "-f", self.deb, "Package", "Version", "Section"],
+                                 check=True, capture_output=True, text=True).stdout
+        self.assertEqual(control, f"Package: {COMMAND}\nVersion: {VERSION}\nSection: utils\n")
+
+    def test_neither_package_needs_the_other_and_the_command_needs_no_gtk(self):
+        self.assertLessEqual(depends(self.deb), RUN_TIME_PACKAGES)
+        self.assertIn("libstdc++6", depends(self.deb))
+        self.assertNotIn(COMMAND, depends(self.window_deb))
+        self.assertFalse(files_of(self.deb) - {"/", "/usr/", "/usr/bin/", "/usr/share/",
+                                               "/usr/share/doc/", "/usr/share/man/",
+                                               "/usr/share/man/man1/"}
+                         & files_of(self.window_deb), "a file in both packages")
+        needed = subprocess.run(["readelf", "-d", self.program], check=True, capture_output=True,
+                                text=True).stdout
+        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", needed))
+        self.assertIn("libstdc++.so.6", needed)
+        self.assertLessEqual(needed, {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"})
+
+    def test_lintian_names_nothing_but_the_missing_address(self):
+        shown = subprocess.run(["lintian", "--pedantic", "--info", "--display-experimental",
+                                "--tag-display-limit", "0", self.deb],
+                               capture_output=True, text=True).stdout
+        tags = [line.split()[:3] for line in shown.splitlines() if line[:2] in ("E:", "W:")]
+        self.assertLessEqual({tag for _, _, tag in tags}, ALLOWED_LINTIAN, shown)
+
+    @unittest.skipUnless(os.geteuid() == 0, "a root of its own needs root")
+    def test_runs_in_a_root_that_holds_only_its_run_time(self):
+        """Unpacked into a root that holds the program, the libraries it loads
+        and nothing else (no GTK, no display, no shell): it clears a list."""
+        loaded = libraries_loaded(self.program)
+        self.assertFalse([library for library in loaded if re.search(r"gtk|gdk|glib", library)])
+        root = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-bare-root-"))
+        self.addCleanup(shutil.rmtree, root)
+        subprocess.run(["dpkg-deb", "-x", self.deb, root], check=True)
+        for library in loaded:
+            copy = root / library.lstrip("/")
+            copy.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy(library, copy)
+        game = root / "srv/BlockLand0002"
+        (game / LIST.parent).mkdir(parents=True)
+        (game / LIST).write_bytes(b"$Ban::numBans = 1;\r\n")
+        done = subprocess.run(["/usr/sbin/chroot", root, f"/usr/bin/{COMMAND}", "/srv/BlockLand0002"],
+                              env={"PATH": "/usr/bin", "LC_ALL": "C"}, capture_output=True,
+                              text=True, timeout=30)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout, f"Cleared /srv/BlockLand0002/{LIST}\n")
+        self.assertEqual((game / LIST).read_bytes(), CLEARED)
+
+
 class SessionBus:
     """A private session bus with nothing to start: no desktop portal, so GTK
     shows its own file chooser."""
@@ -694,13 +788,26 @@ class ZipTest(BuildTreeCase, GameTest):
     def test_holds_quorvel_exe_a_readme_and_the_licence_at_the_release_time(self):
         with zipfile.ZipFile(self.zip) as archive:
             self.assertEqual(sorted(archive.namelist()),
-                             ["LICENSE.txt", "Quorvel.exe", "README.txt"])
+                             ["LICENSE.txt", "Quorvel.exe", "README.txt", f"{COMMAND}.exe"])
             for info in archive.infolist():
                 self.assertEqual(info.date_time, time.gmtime(release_time())[:6], info.filename)
 
-    def test_its_quorvel_exe_is_the_tested_one(self):
+    def test_its_programs_are_the_tested_ones(self):
         with zipfile.ZipFile(self.zip) as archive:
-            self.assertEqual(archive.read("Quorvel.exe"), (BUILD / "Quorvel.exe").read_bytes())
+            for program in ["Quorvel.exe", f"{COMMAND}.exe"]:
+                self.assertEqual(archive.read(program), (BUILD / program).read_bytes(), program)
+
+    def test_its_command_clears_a_ban_list_under_wine_without_a_display(self):
+        with zipfile.ZipFile(self.zip) as archive:
+            archive.extract(f"{COMMAND}.exe", self.game)
+        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
+        env = {name: os.environ[name] for name in ["QUORVEL_WINE_RUN", "QUORVEL_WINEPREFIX"]}
+        done = subprocess.run(front_ends.wine(str(self.game / f"{COMMAND}.exe"), "--quiet"),
+                              cwd=self.game, env=dict(env, PATH="/usr/bin:/bin",
+                                                      HOME=str(self.game), LC_ALL="C.UTF-8"),
+                              capture_output=True, timeout=120)
+        self.assertEqual((done.returncode, done.stdout), (0, b""), done.stderr)
+        self.assertEqual((self.game / LIST).read_bytes(), CLEARED)
 
     def test_text_files_have_cr_lf_endings(self):
         with zipfile.ZipFile(self.zip) as archive:

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 namespace quorvel {
 namespace {
+
+using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
 
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
@@ -45,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Dark channels lie on the sRGB curve's linear part.
                     ContrastRow{"NearBlackGrey", {10, 10, 10}, kBlack, 1.061, false},
                     ContrastRow{"DarkGreyOnBlack", {0x59, 0x59, 0x59}, kBlack, 2.998, false}),
-    [](const testing::TestParamInfo<ContrastRow>& info) { return info.param.name; });
+    test::RowName());
 
 }  // namespace
 }  // namespace quorvel
