@@ -380,7 +380,8 @@ class CommandDebTest(unittest.TestCase):
         game = root / "srv/BlockLand0002"
         (game / LIST.parent).mkdir(parents=True)
         (game / LIST).write_bytes(b"$Ban::numBans = 1;\r\n")
-        done = subprocess.run(["/usr/sbin/chroot", root, f"/usr/bin/{COMMAND}", "/srv/BlockLand0002"],
+        done = subprocess.run(["/usr/sbin/chroot", root, f"/usr/bin/{COMMAND}",
+                               "/srv/BlockLand0002"],
                               env={"PATH": "/usr/bin", "LC_ALL": "C"}, capture_output=True,
                               text=True, timeout=30)
         self.assertEqual(done.returncode, 0, done.stderr)
