@@ -48,6 +48,7 @@ CHOOSER = "^Quorvel - Choose the game folder"
 WRITTEN_BY_OTHER_TESTS = {"Testing", "screenshots", "wineprefix", "wineprefix.lock",
                           "install-check"}
 MANIFEST = "install_manifest.txt"
+MANIFESTS = "install_manifest*.txt"
 # A session bus that can start nothing, so no desktop portal answers the
 # chooser: it is GTK's own dialog, driven with keys.
 SESSION_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -68,25 +69,27 @@ def release_time():
 
 
 @contextlib.contextmanager
-def left_as_it_was(path):
-    """Puts back a file that cpack rewrites in the build tree: every install
-    writes its manifest there, which a strict umask would make 0600."""
-    kept = (path.read_bytes(), stat.S_IMODE(path.stat().st_mode)) if path.exists() else None
+def manifests_left_as_they_were():
+    """Puts back what cpack rewrites in the build tree: every install writes its
+    manifests there (one a component), which a strict umask would make 0600."""
+    def manifests():
+        return set(BUILD.glob(MANIFESTS))
+    kept = {path: (path.read_bytes(), stat.S_IMODE(path.stat().st_mode)) for path in manifests()}
     try:
         yield
     finally:
-        if kept is None:
+        for path in manifests() - kept.keys():
             path.unlink(missing_ok=True)
-        else:
-            path.write_bytes(kept[0])
-            path.chmod(kept[1])
+        for path, (content, mode) in kept.items():
+            path.write_bytes(content)
+            path.chmod(mode)
 
 
 def build_packages(pattern):
     """Makes the package in a folder of its own, under a strict umask: what the
     package holds must not follow it, and the user's build tree keeps its own."""
     folder = tempfile.mkdtemp(prefix="quorvel-packages-")
-    with left_as_it_was(BUILD / MANIFEST):
+    with manifests_left_as_they_were():
         subprocess.run(["cpack", "--config", BUILD / "CPackConfig.cmake", "-B", folder],
                        cwd=folder, check=True, capture_output=True, umask=0o077)
     found = glob.glob(os.path.join(folder, pattern))
@@ -836,14 +839,15 @@ class ZipTest(BuildTreeCase, GameTest):
 PRESET = {"deb": "linux", "zip": "windows"}.get(KIND)
 # The README's commands that the light package test runs as written.
 README_COMMANDS = ("scripts/package linux", "scripts/package windows",
-                   "sudo apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002")
+                   "sudo apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002",
+                   "quorvel-clear ~/BlockLand0002")
 
 
 def packages_of_the_tested_tree():
     """Every package cpack makes from the tested build tree, by name."""
     folder = tempfile.mkdtemp(prefix="quorvel-packages-")
     unittest.addModuleCleanup(shutil.rmtree, folder)
-    with left_as_it_was(BUILD / MANIFEST):
+    with manifests_left_as_they_were():
         subprocess.run(["cpack", "--config", BUILD / "CPackConfig.cmake", "-B", folder],
                        cwd=folder, check=True, capture_output=True)
     return {path.name: path for path in pathlib.Path(folder).iterdir() if path.is_file()}
@@ -926,6 +930,26 @@ class LightPackageTest(GameTest):
         self.assert_cleared()
         x11.send_wm_delete(program.window)
         self.assertEqual(program.exit_status(), 0)
+
+    @unittest.skipUnless(KIND == "deb", "the command's Linux build is in the .deb")
+    def test_the_readme_command_line_clears_the_list_with_no_display(self):
+        root = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-root-"))
+        self.addCleanup(shutil.rmtree, root)
+        for package in self.packages():
+            subprocess.run(["dpkg-deb", "-x", package, root], check=True)
+        home = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-home-"))
+        self.addCleanup(shutil.rmtree, home)
+        line = readme.command("quorvel-clear")
+        self.game = home / line.split("~/", 1)[1]
+        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
+        env = readme.environment(home, PATH=f"{root / 'usr/bin'}:/usr/bin:/bin")
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        done = subprocess.run(["bash", "-c", line], cwd=home, env=env, capture_output=True,
+                              text=True, timeout=30)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertIn(str(self.game / LIST), done.stdout)
+        self.assert_cleared()
 
 
 if __name__ == "__main__":
