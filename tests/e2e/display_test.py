@@ -28,6 +28,7 @@ MIN_CONTRAST = 4.5
 MIN_CAPTION_GAP = 2  # pixels between the button's border and its caption
 MIN_DETAIL = 0.85  # of the generator's drawing at the same size
 HEAD_EDGE = 2  # pixels the head's drawn outline may stray from the generator's
+HEAD_INK = 64  # the head stands out this far from its white ground; a JPEG's ringing does not
 INK = 16  # a channel this far from the background is text, however faint
 BUTTON_EDGE = 48  # a border stands out this far from the backdrop; a shadow does not
 OUT_OF_SIGHT = (1020, 760)  # where the pointer hovers over nothing
@@ -400,14 +401,15 @@ class DisplayTest(GameTest):
         draws it there: not the drawing of another layout, nor one left over."""
         left, top, width, height = layout.head
         white = (255, 255, 255)
-        ink = Region(picture, left, top, left + width, top + height).ink(white)
+        ink = [point for point in Region(picture, left, top, left + width, top + height).points()
+               if differs(picture.pixel(*point), white, threshold=HEAD_INK)]
         self.assertTrue(ink, "no head is drawn")
         shown = bounds(ink)
         drawn = make_artwork.head_picture(layout.dpi * layout.scale).convert("RGB")
         if drawn.size != (width, height):
             drawn = drawn.resize((width, height), Image.Resampling.LANCZOS)
         expected = bounds([(left + x, top + y) for y in range(height) for x in range(width)
-                           if differs(drawn.getpixel((x, y)), white)])
+                           if differs(drawn.getpixel((x, y)), white, threshold=HEAD_INK)])
         for edge, seen, wanted in zip(("left", "top", "right", "bottom"), shown, expected):
             self.assertLessEqual(abs(seen - wanted), HEAD_EDGE,
                                  f"the head's {edge} edge at {seen}, not {wanted}: {shown}")
