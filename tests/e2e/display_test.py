@@ -15,6 +15,8 @@ import unittest
 from collections import Counter
 from typing import Callable
 
+from PIL import Image
+
 import front_ends
 import x11
 from harness import REFERENCE_DPI, GameTest, Layout, start_display, stop_display, wait_until
@@ -26,6 +28,8 @@ WORDS = len("Put this file in the BlockLand0002 Folder".split())
 MIN_CONTRAST = 4.5
 MIN_CAPTION_GAP = 2  # pixels between the button's border and its caption
 MIN_DETAIL = 0.85  # of the generator's drawing at the same size
+HEAD_EDGE = 2  # pixels the head's drawn outline may stray from the generator's
+HEAD_INK = 64  # the head stands out this far from its white ground; a JPEG's ringing does not
 INK = 16  # a channel this far from the background is text, however faint
 BUTTON_EDGE = 48  # a border stands out this far from the backdrop; a shadow does not
 OUT_OF_SIGHT = (1020, 760)  # where the pointer hovers over nothing
@@ -483,6 +487,24 @@ class DisplayTest(GameTest):
         ratio = detail(shown, width, height) / detail(list(drawn.getdata()), *drawn.size)
         self.assertGreaterEqual(ratio, MIN_DETAIL, "the head is blurred")
 
+    def assert_head_in_place(self, picture, layout):
+        """The head fills its area at this layout and scale, as the generator
+        draws it there: not the drawing of another layout, nor one left over."""
+        left, top, width, height = layout.head
+        white = (255, 255, 255)
+        ink = [point for point in Region(picture, left, top, left + width, top + height).points()
+               if differs(picture.pixel(*point), white, threshold=HEAD_INK)]
+        self.assertTrue(ink, "no head is drawn")
+        shown = bounds(ink)
+        drawn = make_artwork.head_picture(layout.dpi * layout.scale).convert("RGB")
+        if drawn.size != (width, height):
+            drawn = drawn.resize((width, height), Image.Resampling.LANCZOS)
+        expected = bounds([(left + x, top + y) for y in range(height) for x in range(width)
+                           if differs(drawn.getpixel((x, y)), white, threshold=HEAD_INK)])
+        for edge, seen, wanted in zip(("left", "top", "right", "bottom"), shown, expected):
+            self.assertLessEqual(abs(seen - wanted), HEAD_EDGE,
+                                 f"the head's {edge} edge at {seen}, not {wanted}: {shown}")
+
     def check(self, condition):
         folder = tempfile.TemporaryDirectory(prefix="quorvel-display-")
         self.addCleanup(folder.cleanup)
@@ -499,6 +521,7 @@ class DisplayTest(GameTest):
         field_colours = condition.field_colours() if condition.field_colours else None
         text = self.assert_hint_whole(start, layout, field_colours)
         self.assert_button_clear_of_head(start, layout)
+        self.assert_head_in_place(start, layout)
         if condition.display_dpi * condition.scale >= 2 * REFERENCE_DPI:
             self.assert_head_sharp(start, layout)
         x11.press(program.window, "Tab")
@@ -542,6 +565,7 @@ class DisplayTest(GameTest):
             self.save(changed, Condition(f"{change.name}_changed", None))
             self.assert_hint_whole(changed, after)
             self.assert_caption_inside(changed, after)
+            self.assert_head_in_place(changed, after)
             # The layout the new setting needs is the one a program started with it
             # takes; the first window goes first, so that the new one is measured.
             program.stop()

@@ -91,7 +91,7 @@ gboolean PaintBackground(GtkWidget* layout, cairo_t* cairo, gpointer data) {
   const GdkRGBA colour = gtk::ThemeColour(layout, form::kBackground);
   gdk_cairo_set_source_rgba(cairo, &colour);
   cairo_paint(cairo);
-  app.pictures.Paint(cairo, app.layout_dpi, gtk_widget_get_scale_factor(layout));
+  app.pictures.Paint(layout, cairo, app.layout_dpi, gtk_widget_get_scale_factor(layout));
   return FALSE;
 }
 
