@@ -1,5 +1,6 @@
-// The yardstick for the GTK program: the least GTK 3 window of its kind, one
-// button over a white area, at the same size.
+// The yardsticks for the GTK program: the least GTK 3 window of its kind, one
+// button over a white area, at the same size; with BARE_ENTRY, the same with a
+// borderless entry below the button, as the program's window has its hint.
 #include <gtk/gtk.h>
 
 int main() {
@@ -15,6 +16,13 @@ int main() {
   GtkWidget* layout = gtk_layout_new(nullptr, nullptr);
   gtk_container_add(GTK_CONTAINER(window), layout);
   gtk_layout_put(GTK_LAYOUT(layout), gtk_button_new_with_label("Button"), 16, 32);
+#ifdef BARE_ENTRY
+  GtkWidget* entry = gtk_entry_new();
+  gtk_entry_set_text(GTK_ENTRY(entry), "Entry");
+  gtk_entry_set_has_frame(GTK_ENTRY(entry), FALSE);
+  gtk_widget_set_size_request(entry, 201, 33);
+  gtk_layout_put(GTK_LAYOUT(layout), entry, 8, 72);
+#endif
   gtk_widget_show_all(window);
   gtk_main();
   return 0;

@@ -1,5 +1,6 @@
-# Packages for users: a .deb of the GTK program on Linux, a .zip of Quorvel.exe
-# with a README for users and the licence for Windows.
+# Packages for users: on Linux a .deb of the GTK program and one of the
+# command, on Windows a .zip of Quorvel.exe and quorvel-clear.exe with a
+# README for users and the licence.
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VENDOR "${QUORVEL_COMPANY}")
 set(CPACK_PACKAGE_VERSION "${QUORVEL_DISPLAY_VERSION}")

@@ -10,6 +10,11 @@ set(QUORVEL_FILE_DESCRIPTION "BlockLand unbanner")
 set(QUORVEL_COMMENTS "Put this file in the BlockLand0002 Folder before use!")
 set(QUORVEL_DESCRIPTION "This program clears your ban list on BlockLand")
 set(QUORVEL_APP_ID "com.mendravik.Quorvel")
+# The command that clears the lists of the game folders it is given, for hosts
+# without a display and for scripts: its file name and what its version
+# record says it is.
+set(QUORVEL_COMMAND "quorvel-clear")
+set(QUORVEL_COMMAND_DESCRIPTION "BlockLand unbanner for the command line")
 
 # The project has no public address yet. Once it has one: the maintainer of
 # the packages (name <address>), and the web folder that holds the screenshots

@@ -7,7 +7,7 @@
 
 namespace quorvel {
 
-// Relative to the working directory, so the program works from the game folder.
+// Relative to the game folder: the working directory, or the folder given.
 inline constexpr std::string_view kBanListPath = "fps/server/ipBanList.CS";
 
 // One script line that sets the ban count to zero; the game reads nothing else.
@@ -41,8 +41,22 @@ class BanListError : public std::runtime_error {
 // number (errno, or GetLastError() on Windows); it picks the advice shown.
 BanListProblem ProblemOfOpenError(int code);
 
-// Rewrites the ban list as kBanListContent, creating it or cutting it to zero
-// length first. Throws BanListError; no file stays open either way.
+// A game folder's name as the system spells it: bytes in any encoding on
+// POSIX, UTF-16 on Windows.
+#ifdef _WIN32
+using FolderName = std::wstring;
+#else
+using FolderName = std::string;
+#endif
+
+// Rewrites the ban list below the working directory as kBanListContent,
+// creating it or cutting it to zero length first. Throws BanListError; no
+// file stays open either way.
 void ClearBanList();
+
+// The same below `folder`; an empty name is no folder and is not found.
+// Returns the full path written, as BanListError::Path() spells it. Nothing
+// global changes, so one process may clear several folders' lists.
+std::string ClearBanList(const FolderName& folder);
 
 }  // namespace quorvel

@@ -30,21 +30,26 @@ std::string Join(const std::string& folder, std::string_view name) {
   return folder.empty() ? std::string(name) : folder + '/' + std::string(name);
 }
 
-bool EntryExists(const std::string& path) {
+bool EntryExists(int base, const std::string& path) {
   struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
+  return fstatat(base, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // The game matches names without regard to letter case and saves its list as
 // "ipBanList.cs", so an entry differing only in case is the one it reads. An
 // exact name wins; among case variants the byte-wise smallest, so every run
 // picks the same one. Only the folder listing is read, never a file.
-std::string ResolveEntry(const std::string& folder, std::string_view name) {
+std::string ResolveEntry(int base, const std::string& folder, std::string_view name) {
   std::string exact = Join(folder, name);
-  if (EntryExists(exact)) return exact;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
-                                                &closedir);
-  if (!dir) return exact;  // the open of the list then says what is wrong
+  if (EntryExists(base, exact)) return exact;
+  const int listing = openat(base, folder.empty() ? "." : folder.c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (listing < 0) return exact;  // the open of the list then says what is wrong
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listing), &closedir);
+  if (!dir) {
+    close(listing);
+    return exact;
+  }
   std::optional<std::string> chosen;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view candidate = static_cast<const char*>(entry->d_name);
@@ -55,33 +60,66 @@ std::string ResolveEntry(const std::string& folder, std::string_view name) {
   return chosen ? Join(folder, *chosen) : exact;
 }
 
-std::string ResolveBanListPath() {
+std::string ResolveBanListPath(int base) {
   std::string resolved;
   std::string_view rest = kBanListPath;
   while (!rest.empty()) {
     const std::size_t slash = rest.find('/');
-    resolved = ResolveEntry(resolved, rest.substr(0, slash));
+    resolved = ResolveEntry(base, resolved, rest.substr(0, slash));
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
   }
   return resolved;
 }
 
-std::string FullPath(const std::string& relative) {
-  std::error_code ignored;
-  const std::filesystem::path cwd = std::filesystem::current_path(ignored);
-  return cwd.empty() ? relative : (cwd / relative).string();
+// The name shown for a path below the game folder (the working directory
+// where none is given): absolute, without the "." of a folder given as such.
+// Below an empty name, which is no folder, the path stays as it is.
+std::string FullPath(const FolderName* folder, const std::string& relative) {
+  if (folder != nullptr && folder->empty()) return relative;
+  std::filesystem::path full = relative;
+  if (folder != nullptr) full = std::filesystem::path(*folder) / full;
+  if (full.is_relative()) {
+    std::error_code ignored;
+    const std::filesystem::path cwd = std::filesystem::current_path(ignored);
+    if (!cwd.empty()) full = cwd / full;
+  }
+  return full.lexically_normal().string();
 }
 
-[[noreturn]] void Fail(BanListProblem problem, int code, const std::string& path) {
-  throw BanListError(problem, code, std::system_category().message(code), FullPath(path));
+[[noreturn]] void Fail(BanListProblem problem, int code, const std::string& full_path) {
+  throw BanListError(problem, code, std::system_category().message(code), full_path);
 }
+
+// The game folder, held by a handle so that every name is looked up below it
+// and no working directory has to change. The working directory itself needs
+// no handle.
+class GameFolder {
+ public:
+  explicit GameFolder(const FolderName* folder)
+      : fd_(folder == nullptr ? AT_FDCWD : open(folder->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+        error_(fd_ < 0 && fd_ != AT_FDCWD ? errno : 0) {}
+  ~GameFolder() {
+    if (fd_ >= 0) close(fd_);
+  }
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+  GameFolder(GameFolder&&) = delete;
+  GameFolder& operator=(GameFolder&&) = delete;
+
+  [[nodiscard]] int Fd() const noexcept { return fd_; }
+  [[nodiscard]] int Error() const noexcept { return error_; }
+
+ private:
+  int fd_;
+  int error_;
+};
 
 // Without a reader, opening a FIFO would wait for one and freeze the window;
 // without blocking it fails at once (ENXIO). What opens is then written in
 // blocking mode, as any file or device always was.
-int OpenList(const std::string& path) {
-  const int fd =
-      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+int OpenList(int base, const std::string& path) {
+  const int fd = openat(base, path.c_str(),
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return fd;
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
@@ -109,20 +147,36 @@ BanListProblem ProblemOfOpenError(int code) {
   }
 }
 
-void ClearBanList() {
-  const std::string path = ResolveBanListPath();
-  const int fd = OpenList(path);
+namespace {
+
+// Below the folder named, or the working directory where none is.
+std::string ClearBanListBelow(const FolderName* folder) {
+  const GameFolder game(folder);
+  if (game.Error() != 0) {
+    Fail(ProblemOfOpenError(game.Error()), game.Error(),
+         FullPath(folder, std::string(kBanListPath)));
+  }
+  const std::string path = ResolveBanListPath(game.Fd());
+  std::string full_path = FullPath(folder, path);
+  const int fd = OpenList(game.Fd(), path);
   if (fd < 0) {
     const int code = errno;
-    Fail(ProblemOfOpenError(code), code, path);
+    Fail(ProblemOfOpenError(code), code, full_path);
   }
   const int write_error = WriteAll(
       [fd](const char* data, std::size_t size) { return write(fd, data, size); }, kBanListContent);
   // Linux releases the descriptor even when close reports an error, so it is
   // never retried; a late write error shows up here.
   const int close_error = close(fd) == 0 ? 0 : errno;
-  if (write_error != 0) Fail(BanListProblem::kWriteFailed, write_error, path);
-  if (close_error != 0) Fail(BanListProblem::kWriteFailed, close_error, path);
+  if (write_error != 0) Fail(BanListProblem::kWriteFailed, write_error, full_path);
+  if (close_error != 0) Fail(BanListProblem::kWriteFailed, close_error, full_path);
+  return full_path;
 }
+
+}  // namespace
+
+void ClearBanList() { ClearBanListBelow(nullptr); }
+
+std::string ClearBanList(const FolderName& folder) { return ClearBanListBelow(&folder); }
 
 }  // namespace quorvel

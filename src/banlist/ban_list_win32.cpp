@@ -3,21 +3,14 @@
 #include <string>
 
 #include "ban_list.h"
+#include "ban_list_win32.h"
+#include "utf8_win32.h"
 
 namespace quorvel {
 namespace {
 
 // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
 constexpr DWORD kErrorDiskQuotaExceeded = 1295;
-
-std::string Narrow(const std::wstring& wide) {
-  const int size = static_cast<int>(wide.size());
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, narrow.data(), bytes, nullptr, nullptr);
-  return narrow;
-}
 
 // The system's own text; inserts are left as they are, since none are known.
 std::string SystemDescription(DWORD code) {
@@ -31,20 +24,6 @@ std::string SystemDescription(DWORD code) {
   return Narrow(text);
 }
 
-// Absolute, with backslashes: the form the long-path prefix needs. A relative
-// path is limited to MAX_PATH in total, however short the part written here.
-std::wstring FullPath(const std::wstring& relative) {
-  std::wstring full;
-  DWORD size = GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
-  while (size > full.size()) {  // the working directory may change in between
-    full.resize(size);
-    size = GetFullPathNameW(relative.c_str(), size, full.data(), nullptr);
-  }
-  if (size == 0) return relative;
-  full.resize(size);
-  return full;
-}
-
 // Only a path that reaches MAX_PATH gets the prefix, so every shorter one is
 // opened exactly as before.
 std::wstring OpenablePath(const std::wstring& full) {
@@ -52,10 +31,6 @@ std::wstring OpenablePath(const std::wstring& full) {
   if (full.size() < MAX_PATH || prefixed) return full;
   if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
   return LR"(\\?\)" + full;
-}
-
-[[noreturn]] void Fail(BanListProblem problem, DWORD code, const std::wstring& full_path) {
-  throw BanListError(problem, static_cast<int>(code), SystemDescription(code), Narrow(full_path));
 }
 
 // An indexer or a virus scanner holds a file for a moment; a holder that
@@ -100,6 +75,23 @@ DWORD WriteContent(HANDLE file) {
 
 }  // namespace
 
+// The working directory may change between the two calls.
+std::wstring FullPath(const std::wstring& relative) {
+  std::wstring full;
+  DWORD size = GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
+  while (size > full.size()) {
+    full.resize(size);
+    size = GetFullPathNameW(relative.c_str(), size, full.data(), nullptr);
+  }
+  if (size == 0) return relative;
+  full.resize(size);
+  return full;
+}
+
+[[noreturn]] void Fail(BanListProblem problem, DWORD code, const std::wstring& full_path) {
+  throw BanListError(problem, static_cast<int>(code), SystemDescription(code), Narrow(full_path));
+}
+
 // A full or failing drive can already stop the create; quota and device
 // errors call for the same advice as a failed write.
 BanListProblem ProblemOfOpenError(int code) {
@@ -120,9 +112,7 @@ BanListProblem ProblemOfOpenError(int code) {
   }
 }
 
-void ClearBanList() {
-  // The path is plain ASCII; the wide API still takes any game folder's name.
-  const std::wstring full_path = FullPath(std::wstring(kBanListPath.begin(), kBanListPath.end()));
+void ClearBanListAt(const std::wstring& full_path) {
   DWORD open_error = ERROR_SUCCESS;
   HANDLE file = OpenList(OpenablePath(full_path), open_error);
   if (file == INVALID_HANDLE_VALUE) {
@@ -136,6 +126,11 @@ void ClearBanList() {
   }
   if (write_error != ERROR_SUCCESS) Fail(BanListProblem::kWriteFailed, write_error, full_path);
   if (close_error != ERROR_SUCCESS) Fail(BanListProblem::kWriteFailed, close_error, full_path);
+}
+
+// The path is plain ASCII; the wide API still takes any game folder's name.
+void ClearBanList() {
+  ClearBanListAt(FullPath(std::wstring(kBanListPath.begin(), kBanListPath.end())));
 }
 
 }  // namespace quorvel

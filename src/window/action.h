@@ -11,6 +11,15 @@ namespace quorvel {
 // Runs the action; the box to show where it failed, nothing where it worked
 // or there is nothing to do. Any other exception passes through, as from
 // ClearBanListOrReport.
-std::optional<ErrorBox> RunAction(form::Action action, const TextConversion& conversion = {});
+inline std::optional<ErrorBox> RunAction(form::Action action,
+                                         const TextConversion& conversion = {}) {
+  switch (action) {
+    case form::Action::kClearBanList:
+      return ClearBanListOrReport(conversion);
+    case form::Action::kNone:
+      break;
+  }
+  return std::nullopt;
+}
 
 }  // namespace quorvel

@@ -21,4 +21,9 @@ constexpr const artwork::Drawing* DrawingFor(form::Picture picture, int dpi) {
   return found != drawn.end() ? &*found : &drawn.back();
 }
 
+// Whether a picture is left out of the window's first paint and drawn just
+// after it: the head, whose decoding and resampling is the slowest step of
+// start-up, while the backdrop is what the first paint shows.
+constexpr bool WaitsForFirstPaint(form::Picture picture) { return picture == form::Picture::kHead; }
+
 }  // namespace quorvel

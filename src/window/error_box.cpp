@@ -1,8 +1,7 @@
 #include "error_box.h"
 
+#include <array>
 #include <exception>
-
-#include "banlist/ban_list.h"
 
 namespace quorvel {
 namespace {
@@ -20,17 +19,25 @@ constexpr std::string_view kFolderMissingAdvice =
     "quorvel-open with that folder.";
 #endif
 
-std::string_view Advice(BanListProblem problem) {
-  switch (problem) {
-    case BanListProblem::kFolderMissing:
-      return kFolderMissingAdvice;
-    case BanListProblem::kNotWritable:
-      return "Make sure the ban list is not read-only or open in another program, and that you "
-             "may write to its folder.";
-    case BanListProblem::kWriteFailed:
-      return "Make sure the drive has free space and is working, then start Quorvel again.";
-  }
-  return {};
+// The command is told the folder; it is run again, not started.
+constexpr std::string_view kCommandFolderMissingAdvice =
+    "Give " QUORVEL_COMMAND " the BlockLand0002 folder, or run it in that folder.";
+constexpr std::string_view kNotWritableAdvice =
+    "Make sure the ban list is not read-only or open in another program, and that you may write "
+    "to its folder.";
+constexpr std::string_view kWriteFailedAdvice =
+    "Make sure the drive has free space and is working, then start Quorvel again.";
+constexpr std::string_view kCommandWriteFailedAdvice =
+    "Make sure the drive has free space and is working, then run " QUORVEL_COMMAND " again.";
+
+// What the user can do about each problem, in the order of the enums.
+constexpr std::array<std::array<std::string_view, 3>, 2> kAdvice{{
+    {kFolderMissingAdvice, kNotWritableAdvice, kWriteFailedAdvice},                // kWindow
+    {kCommandFolderMissingAdvice, kNotWritableAdvice, kCommandWriteFailedAdvice},  // kCommand
+}};
+
+std::string_view Advice(BanListProblem problem, Audience audience) {
+  return kAdvice[static_cast<std::size_t>(audience)][static_cast<std::size_t>(problem)];
 }
 
 std::string Converted(std::string (*convert)(const std::string&), const std::string& text) {
@@ -39,21 +46,22 @@ std::string Converted(std::string (*convert)(const std::string&), const std::str
 
 }  // namespace
 
-ErrorBox ErrorBoxFor(const BanListError& error, const TextConversion& conversion) {
+ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
+                     const TextConversion& conversion) {
   const std::string code = std::to_string(error.Code());
   return {
       .title = "Quorvel - Error " + code,
       .headline = std::string(kErrorBoxHeadline),
       .details = "Error " + code + ": " + Converted(conversion.system_text, error.Description()) +
                  std::string(kParagraphBreak) + "File: " + Converted(conversion.path, error.Path()),
-      .advice = std::string(Advice(error.Problem()))};
+      .advice = std::string(Advice(error.Problem(), audience))};
 }
 
 std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion) {
   try {
     ClearBanList();
   } catch (const BanListError& error) {
-    return ErrorBoxFor(error, conversion);
+    return ErrorBoxFor(error, Audience::kWindow, conversion);
   }
   return std::nullopt;
 }

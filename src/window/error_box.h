@@ -30,8 +30,13 @@ struct TextConversion {
 // worked. Any other exception is a fault of the program and passes through.
 std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion = {});
 
-// The box for a failed reset.
-ErrorBox ErrorBoxFor(const BanListError& error, const TextConversion& conversion = {});
+// Who acts on the advice: the user of a window, or of the command that is
+// given the game folder.
+enum class Audience { kWindow, kCommand };
+
+// The box for a failed reset, its advice for that audience.
+ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
+                     const TextConversion& conversion = {});
 
 // A fault of the program itself, caught at the front end's one edge: the same
 // kind of box, with the exception's own text. Call it only inside a catch block.

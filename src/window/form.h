@@ -41,10 +41,11 @@ enum class Action {
 // takes the system colour of that role; GTK the theme's named colour that
 // plays it: the hint's pair, button text on window background, is the
 // theme's text on its field colour, and button face is its window colour.
-//   kButtonText       COLOR_BTNTEXT  @theme_text_color
-//   kButtonFace       COLOR_BTNFACE  @theme_bg_color
-//   kWindowBackground COLOR_WINDOW   @theme_base_color
-enum class SystemColour { kNone, kButtonText, kButtonFace, kWindowBackground };
+//   kButtonText       COLOR_BTNTEXT    @theme_text_color
+//   kButtonFace       COLOR_BTNFACE    @theme_bg_color
+//   kWindowBackground COLOR_WINDOW     @theme_base_color
+//   kWindowText       COLOR_WINDOWTEXT @theme_text_color
+enum class SystemColour { kNone, kButtonText, kButtonFace, kWindowBackground, kWindowText };
 
 // What a picture entry paints, filling its bounds. Each is drawn at the DPIs
 // resources/artwork.py lists; one missing there stops the build.
@@ -73,7 +74,8 @@ struct Control {
   // is given nothing of them.
   std::string_view text = {};
   // The text's colour and the control's ground, by role; kNone leaves the
-  // control the colours its toolkit gives that kind.
+  // control the colours its toolkit gives that kind. A text too like its
+  // ground to read takes kLegibleText.
   SystemColour text_colour = SystemColour::kNone;
   SystemColour background = SystemColour::kNone;
   // Tab moves through the controls in rising tab_index, and from the highest
@@ -94,6 +96,10 @@ inline constexpr int kClientWidth = 3180;
 inline constexpr int kClientHeight = 1305;
 // The window's colour wherever no picture and no control covers it.
 inline constexpr SystemColour kBackground = SystemColour::kButtonFace;
+// A scheme may give a control's text and ground colours too alike to read
+// (white button text on a white window); the text then takes this colour,
+// which every scheme makes legible on the window colour.
+inline constexpr SystemColour kLegibleText = SystemColour::kWindowText;
 
 // Top of the stacking order first; a front end that draws in insertion order
 // adds them from the back. The pictures lie under every control. The hint

@@ -58,7 +58,10 @@ class ClickPathTest(GameTest):
         time.sleep(0.3)
         lines = trace.lines()
         on_list = [line for line in lines if re.search(rf"{re.escape(list_name)}\b", line)]
-        listings = [line for line in lines if "O_DIRECTORY" in line and "fps" in line]
+        # A folder is listed through a descriptor opened on it; the flags a
+        # later call on that descriptor shows are no second listing.
+        listings = [line for line in lines if re.search(r"\bopenat?\(", line)
+                    and "O_DIRECTORY" in line and "fps" in line]
         return on_list, listings
 
     def assert_one_open_write_close(self, on_list):

@@ -10,9 +10,12 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from collections import Counter
 from typing import Callable
+
+from PIL import Image
 
 import front_ends
 import x11
@@ -25,6 +28,8 @@ WORDS = len("Put this file in the BlockLand0002 Folder".split())
 MIN_CONTRAST = 4.5
 MIN_CAPTION_GAP = 2  # pixels between the button's border and its caption
 MIN_DETAIL = 0.85  # of the generator's drawing at the same size
+HEAD_EDGE = 2  # pixels the head's drawn outline may stray from the generator's
+HEAD_INK = 64  # the head stands out this far from its white ground; a JPEG's ringing does not
 INK = 16  # a channel this far from the background is text, however faint
 BUTTON_EDGE = 48  # a border stands out this far from the backdrop; a shadow does not
 OUT_OF_SIGHT = (1020, 760)  # where the pointer hovers over nothing
@@ -93,11 +98,12 @@ def gtk_theme_colours(theme, variant=""):
     return tuple(_css_colour(colours[name]) for name in ("theme_base_color", "theme_text_color"))
 
 
-def wine_scheme_colours(registry):
+def wine_scheme_colours(registry, text="ButtonText"):
     """The field and the hint's text colours of a Windows scheme: the window
-    colour, and the button-text colour the hint keeps on it."""
+    colour, and the button-text colour the hint keeps on it (or the colour
+    named by `text`, where the scheme makes the hint take another)."""
     colours = registry[r"Control Panel\Colors"]
-    return tuple(tuple(map(int, colours[name].split())) for name in ("Window", "ButtonText"))
+    return tuple(tuple(map(int, colours[name].split())) for name in ("Window", text))
 
 
 def wine_at_dpi(dpi, registry=None):
@@ -127,6 +133,27 @@ WINDOWS_HIGH_CONTRAST = {
     },
     r"Control Panel\Accessibility\HighContrast": {
         "Flags": "127", "High Contrast Scheme": "High Contrast Black"},
+    r"Software\Microsoft\Windows\CurrentVersion\ThemeManager": {"ThemeActive": "0"},
+}
+
+# Dark buttons on a light window, so the button text is as white as the
+# window: the hint takes the window-text colour, every scheme's text on it.
+WINDOWS_WHITE_BUTTON_TEXT = {
+    r"Control Panel\Colors": {
+        "Window": "255 255 255", "WindowText": "0 0 0", "ButtonFace": "64 64 64",
+        "ButtonText": "255 255 255", "ButtonHilight": "128 128 128",
+        "ButtonLight": "96 96 96", "ButtonShadow": "32 32 32", "ButtonDkShadow": "0 0 0",
+    },
+    r"Software\Microsoft\Windows\CurrentVersion\ThemeManager": {"ThemeActive": "0"},
+}
+# Button text that differs from the window text and still reads on the window:
+# the hint keeps the button-text colour.
+WINDOWS_BLUE_BUTTON_TEXT = {
+    r"Control Panel\Colors": {
+        "Window": "255 255 255", "WindowText": "0 0 0", "ButtonFace": "240 240 240",
+        "ButtonText": "0 0 160", "ButtonHilight": "255 255 255", "ButtonLight": "227 227 227",
+        "ButtonShadow": "160 160 160", "ButtonDkShadow": "105 105 105",
+    },
     r"Software\Microsoft\Windows\CurrentVersion\ThemeManager": {"ThemeActive": "0"},
 }
 
@@ -169,6 +196,11 @@ CONDITIONS = {
         Condition("high_contrast", wine_at_dpi(REFERENCE_DPI, WINDOWS_HIGH_CONTRAST),
                   field_colours=lambda: wine_scheme_colours(WINDOWS_HIGH_CONTRAST)),
         Condition("font_size_7", wine_at_dpi(REFERENCE_DPI, WINDOWS_SMALL_FONT), layout_dpi=96),
+        Condition("white_button_text", wine_at_dpi(REFERENCE_DPI, WINDOWS_WHITE_BUTTON_TEXT),
+                  field_colours=lambda: wine_scheme_colours(WINDOWS_WHITE_BUTTON_TEXT,
+                                                            text="WindowText")),
+        Condition("blue_button_text", wine_at_dpi(REFERENCE_DPI, WINDOWS_BLUE_BUTTON_TEXT),
+                  field_colours=lambda: wine_scheme_colours(WINDOWS_BLUE_BUTTON_TEXT)),
     ],
 }
 
@@ -290,6 +322,68 @@ DESKTOP_CHANGES = [
 ]
 
 
+def desktop_font(size):
+    return {"Gtk/FontName": f'"Sans {size}"'}
+
+
+def font_resolution(dpi):
+    return {"Xft/DPI": dpi * XFT_DPI_UNIT}
+
+
+@dataclasses.dataclass(frozen=True)
+class DesktopRun:
+    """Settings the desktop goes through under a running window: those it
+    starts with, then each change on top of the ones before; the display's
+    DPI and scale factor after the last."""
+
+    name: str
+    steps: tuple
+    display_dpi: int = REFERENCE_DPI
+    scale: int = 1
+
+
+DESKTOP_RUNS = [
+    DesktopRun("bigger_then_back", (desktop_font(10), desktop_font(16), desktop_font(10))),
+    DesktopRun("smaller_then_bigger_then_back",
+               (desktop_font(10), desktop_font(8), desktop_font(16), desktop_font(10))),
+    DesktopRun("font_resolution_up_and_back",
+               (font_resolution(96), font_resolution(144), font_resolution(96))),
+    DesktopRun("the_same_change_twice",
+               (desktop_font(10), desktop_font(16), desktop_font(10), desktop_font(16))),
+    DesktopRun("theme_resolution_scale_and_font",
+               ({**desktop_font(10), **font_resolution(96), "Net/ThemeName": '"Adwaita"',
+                 "Gdk/WindowScalingFactor": 1},
+                {"Net/ThemeName": '"HighContrast"'}, font_resolution(120),
+                {"Gdk/WindowScalingFactor": 2}, desktop_font(14)),
+               display_dpi=120, scale=2),
+    DesktopRun("a_theme_with_thicker_borders",
+               ({**desktop_font(10), "Net/ThemeName": '"Adwaita"'},
+                {"Net/ThemeName": '"ThickBorders"'})),
+]
+# A user's theme whose buttons need more room than Adwaita's for the same caption.
+THICK_BORDERS = """@import url("resource:///org/gtk/libgtk/theme/Adwaita/gtk-contained.css");
+button { border-width: 6px; }
+"""
+
+
+def desktop_environment(folder):
+    """The GTK program under the settings daemon, with a home, configuration
+    and locale of its own, so that nothing of this machine's user changes what
+    it measures, and with the themes a user may install."""
+    home = pathlib.Path(folder) / "home"
+    theme = home / ".local" / "share" / "themes" / "ThickBorders" / "gtk-3.0"
+    theme.mkdir(parents=True)
+    (theme / "gtk.css").write_text(THICK_BORDERS)
+    return {**front_ends.environment(), "HOME": str(home), "PATH": "/usr/bin:/bin",
+            "LC_ALL": "C.UTF-8", "XDG_CONFIG_HOME": str(home / ".config"),
+            "XDG_DATA_HOME": str(home / ".local" / "share")}
+
+
+# Seconds between changes: a user clicking through settings, a slider dragged.
+PACES = {"user": 0.7, "slider": 0.15}
+REST = 0.6  # a window unchanged this long has finished following the settings
+
+
 class DisplayTest(GameTest):
     """Every text whole and legible, and the head sharp, on one display."""
 
@@ -393,6 +487,24 @@ class DisplayTest(GameTest):
         ratio = detail(shown, width, height) / detail(list(drawn.getdata()), *drawn.size)
         self.assertGreaterEqual(ratio, MIN_DETAIL, "the head is blurred")
 
+    def assert_head_in_place(self, picture, layout):
+        """The head fills its area at this layout and scale, as the generator
+        draws it there: not the drawing of another layout, nor one left over."""
+        left, top, width, height = layout.head
+        white = (255, 255, 255)
+        ink = [point for point in Region(picture, left, top, left + width, top + height).points()
+               if differs(picture.pixel(*point), white, threshold=HEAD_INK)]
+        self.assertTrue(ink, "no head is drawn")
+        shown = bounds(ink)
+        drawn = make_artwork.head_picture(layout.dpi * layout.scale).convert("RGB")
+        if drawn.size != (width, height):
+            drawn = drawn.resize((width, height), Image.Resampling.LANCZOS)
+        expected = bounds([(left + x, top + y) for y in range(height) for x in range(width)
+                           if differs(drawn.getpixel((x, y)), white, threshold=HEAD_INK)])
+        for edge, seen, wanted in zip(("left", "top", "right", "bottom"), shown, expected):
+            self.assertLessEqual(abs(seen - wanted), HEAD_EDGE,
+                                 f"the head's {edge} edge at {seen}, not {wanted}: {shown}")
+
     def check(self, condition):
         folder = tempfile.TemporaryDirectory(prefix="quorvel-display-")
         self.addCleanup(folder.cleanup)
@@ -409,6 +521,7 @@ class DisplayTest(GameTest):
         field_colours = condition.field_colours() if condition.field_colours else None
         text = self.assert_hint_whole(start, layout, field_colours)
         self.assert_button_clear_of_head(start, layout)
+        self.assert_head_in_place(start, layout)
         if condition.display_dpi * condition.scale >= 2 * REFERENCE_DPI:
             self.assert_head_sharp(start, layout)
         x11.press(program.window, "Tab")
@@ -452,12 +565,106 @@ class DisplayTest(GameTest):
             self.save(changed, Condition(f"{change.name}_changed", None))
             self.assert_hint_whole(changed, after)
             self.assert_caption_inside(changed, after)
+            self.assert_head_in_place(changed, after)
             # The layout the new setting needs is the one a program started with it
             # takes; the first window goes first, so that the new one is measured.
             program.stop()
             fresh = self.start(display_dpi=change.display_dpi, scale=change.scale)
             fresh.stop()
             self.assertEqual(after.dpi, fresh.layout.dpi, "laid out otherwise than at a start")
+        finally:
+            if program:
+                program.stop()
+            settings.stop()
+
+    def rested_capture(self, program, timeout=15.0):
+        """The window once its size and pixels have stayed the same for a while."""
+        deadline = time.monotonic() + timeout
+        last = (x11.size(program.window), x11.Picture(program.window))
+        while time.monotonic() < deadline:
+            time.sleep(REST)
+            now = (x11.size(program.window), x11.Picture(program.window))
+            if now == last:
+                return now[1]
+            last = now
+        raise AssertionError("the window keeps changing after the settings rest")
+
+    def assert_same_window(self, shown, fresh, width, height):
+        """The fresh window's pixels, from its top-left corner, are the shown one's."""
+        differing = [(x, y) for y in range(height) for x in range(width)
+                     if shown.pixel(x, y) != fresh.pixel(x, y)]
+        self.assertEqual(differing[:5], [], f"{len(differing)} pixels differ from a fresh start's")
+
+    @unittest.skipIf(front_ends.WINE, "the settings daemon drives GTK programs only")
+    def test_after_any_run_of_desktop_changes_the_window_is_laid_out_as_at_a_start(self):
+        for run in DESKTOP_RUNS:
+            for pace_name, pace in PACES.items():
+                with self.subTest(run.name, pace=pace_name):
+                    self.check_desktop_run(run, pace_name, pace)
+
+    def check_desktop_run(self, run, pace_name, pace):
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-desktop-")
+        self.addCleanup(folder.cleanup)
+        current = dict(run.steps[0])
+        settings = SettingsManager(folder.name, current)
+        env = desktop_environment(folder.name)
+        program = None
+        try:
+            x11.move_pointer(*OUT_OF_SIGHT)
+            program = self.start(env=env)
+            self.rested_capture(program)
+            for change in run.steps[1:]:
+                current.update(change)
+                settings.change(current)
+                time.sleep(pace)
+            shown = self.rested_capture(program)
+            self.save(shown, Condition(f"{run.name}_{pace_name}", None))
+            after = Layout.of_window(program.window, run.display_dpi, run.scale)
+            self.assert_hint_whole(shown, after)
+            self.assert_caption_inside(shown, after)
+            program.stop()
+            fresh = self.start(env=env, display_dpi=run.display_dpi, scale=run.scale)
+            fresh_shown = self.rested_capture(fresh)
+            self.save(fresh_shown, Condition(f"{run.name}_{pace_name}_fresh", None))
+            fresh.stop()
+            self.assertEqual(after.dpi, fresh.layout.dpi, "laid out otherwise than at a start")
+            self.assert_same_window(shown, fresh_shown, *after.client)
+        finally:
+            if program:
+                program.stop()
+            settings.stop()
+
+    @unittest.skipIf(front_ends.WINE, "the settings daemon drives GTK programs only")
+    def test_a_window_the_user_sized_keeps_its_size_when_the_font_changes(self):
+        # Larger than the layout at either font, and smaller than both.
+        for user_size in [(520, 230), (250, 100)]:
+            with self.subTest(user_size=user_size):
+                self.check_user_sized(user_size)
+
+    def check_user_sized(self, user_size):
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-desktop-")
+        self.addCleanup(folder.cleanup)
+        settings = SettingsManager(folder.name, desktop_font(10))
+        env = desktop_environment(folder.name)
+        program = None
+        try:
+            x11.move_pointer(*OUT_OF_SIGHT)
+            program = self.start(env=env)
+            x11.resize(program.window, *user_size)
+            self.rested_capture(program)
+            settings.change(desktop_font(16))
+            shown = self.rested_capture(program)
+            self.save(shown, Condition(f"user_sized_{user_size[0]}_font_changed", None))
+            self.assertEqual(x11.size(program.window), user_size, "the window snapped to a layout")
+            program.stop()
+            fresh = self.start(env=env)
+            fresh_shown = self.rested_capture(fresh)
+            fresh.stop()
+            width, height = fresh.layout.client
+            if width <= user_size[0] and height <= user_size[1]:
+                self.assert_hint_whole(shown, fresh.layout)
+            self.assert_same_window(shown, fresh_shown, min(width, user_size[0]),
+                                    min(height, user_size[1]))
         finally:
             if program:
                 program.stop()

@@ -48,6 +48,7 @@ CHOOSER = "^Quorvel - Choose the game folder"
 WRITTEN_BY_OTHER_TESTS = {"Testing", "screenshots", "wineprefix", "wineprefix.lock",
                           "install-check"}
 MANIFEST = "install_manifest.txt"
+MANIFESTS = "install_manifest*.txt"
 # A session bus that can start nothing, so no desktop portal answers the
 # chooser: it is GTK's own dialog, driven with keys.
 SESSION_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -68,25 +69,27 @@ def release_time():
 
 
 @contextlib.contextmanager
-def left_as_it_was(path):
-    """Puts back a file that cpack rewrites in the build tree: every install
-    writes its manifest there, which a strict umask would make 0600."""
-    kept = (path.read_bytes(), stat.S_IMODE(path.stat().st_mode)) if path.exists() else None
+def manifests_left_as_they_were():
+    """Puts back what cpack rewrites in the build tree: every install writes its
+    manifests there (one a component), which a strict umask would make 0600."""
+    def manifests():
+        return set(BUILD.glob(MANIFESTS))
+    kept = {path: (path.read_bytes(), stat.S_IMODE(path.stat().st_mode)) for path in manifests()}
     try:
         yield
     finally:
-        if kept is None:
+        for path in manifests() - kept.keys():
             path.unlink(missing_ok=True)
-        else:
-            path.write_bytes(kept[0])
-            path.chmod(kept[1])
+        for path, (content, mode) in kept.items():
+            path.write_bytes(content)
+            path.chmod(mode)
 
 
 def build_packages(pattern):
     """Makes the package in a folder of its own, under a strict umask: what the
     package holds must not follow it, and the user's build tree keeps its own."""
     folder = tempfile.mkdtemp(prefix="quorvel-packages-")
-    with left_as_it_was(BUILD / MANIFEST):
+    with manifests_left_as_they_were():
         subprocess.run(["cpack", "--config", BUILD / "CPackConfig.cmake", "-B", folder],
                        cwd=folder, check=True, capture_output=True, umask=0o077)
     found = glob.glob(os.path.join(folder, pattern))
@@ -292,6 +295,101 @@ class DebTest(BuildTreeCase, unittest.TestCase):
         self.assertIsNotNone(default, shown)
         self.assertIn(default[1], [f"{name}.desktop" for name in FILE_MANAGERS], shown)
         self.assertNotIn(APP_ID, shown, "nor offered for folders")
+
+
+COMMAND = "quorvel-clear"
+# What the command's package may need: the C and C++ run times.
+RUN_TIME_PACKAGES = {"libc6", "libgcc-s1", "libstdc++6"}
+
+
+def depends(deb):
+    """The package names a .deb depends on, without versions."""
+    field = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], check=True, capture_output=True,
+                           text=True).stdout
+    return {re.split(r"[ (]", item.strip())[0] for item in field.split(",") if item.strip()}
+
+
+def files_of(deb):
+    listed = subprocess.run(["dpkg-deb", "-c", deb], check=True, capture_output=True,
+                            text=True).stdout
+    return {line.split()[5].removeprefix(".") for line in listed.splitlines()}
+
+
+def libraries_loaded(program):
+    """Every shared library the loader maps for the program, by its path."""
+    shown = subprocess.run(["ldd", program], check=True, capture_output=True, text=True).stdout
+    return [match[1] for match in re.finditer(r"(?:=> )?(/\S+) \(0x", shown)]
+
+
+@unittest.skipUnless(KIND == "deb", "the .deb is made by the Linux build")
+class CommandDebTest(unittest.TestCase):
+    """The command's own package, as a host without a display installs it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.deb = make_package(f"{COMMAND}_*.deb")
+        cls.window_deb = make_package("quorvel_*.deb")
+        cls.root = tempfile.TemporaryDirectory(prefix="quorvel-root-")
+        subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root.name], check=True)
+        cls.program = pathlib.Path(cls.root.name, "usr/bin", COMMAND)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.root.cleanup()
+
+    def test_holds_the_command_its_manual_page_and_documents_only(self):
+        self.assertEqual({path for path in files_of(self.deb) if not path.endswith("/")},
+                         {f"/usr/bin/{COMMAND}", f"/usr/share/man/man1/{COMMAND}.1.gz",
+                          f"/usr/share/doc/{COMMAND}/copyright",
+                          f"/usr/share/doc/{COMMAND}/changelog.gz"})
+        control = subprocess.run(["dpkg-deb", "-f", self.deb, "Package", "Version", "Section"],
+                                 check=True, capture_output=True, text=True).stdout
+        self.assertEqual(control, f"Package: {COMMAND}\nVersion: {VERSION}\nSection: utils\n")
+
+    def test_neither_package_needs_the_other_and_the_command_needs_no_gtk(self):
+        self.assertLessEqual(depends(self.deb), RUN_TIME_PACKAGES)
+        self.assertIn("libstdc++6", depends(self.deb))
+        self.assertNotIn(COMMAND, depends(self.window_deb))
+        self.assertFalse(files_of(self.deb) - {"/", "/usr/", "/usr/bin/", "/usr/share/",
+                                               "/usr/share/doc/", "/usr/share/man/",
+                                               "/usr/share/man/man1/"}
+                         & files_of(self.window_deb), "a file in both packages")
+        needed = subprocess.run(["readelf", "-d", self.program], check=True, capture_output=True,
+                                text=True).stdout
+        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", needed))
+        self.assertIn("libstdc++.so.6", needed)
+        self.assertLessEqual(needed, {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"})
+
+    def test_lintian_names_nothing_but_the_missing_address(self):
+        shown = subprocess.run(["lintian", "--pedantic", "--info", "--display-experimental",
+                                "--tag-display-limit", "0", self.deb],
+                               capture_output=True, text=True).stdout
+        tags = [line.split()[:3] for line in shown.splitlines() if line[:2] in ("E:", "W:")]
+        self.assertLessEqual({tag for _, _, tag in tags}, ALLOWED_LINTIAN, shown)
+
+    @unittest.skipUnless(os.geteuid() == 0, "a root of its own needs root")
+    def test_runs_in_a_root_that_holds_only_its_run_time(self):
+        """Unpacked into a root that holds the program, the libraries it loads
+        and nothing else (no GTK, no display, no shell): it clears a list."""
+        loaded = libraries_loaded(self.program)
+        self.assertFalse([library for library in loaded if re.search(r"gtk|gdk|glib", library)])
+        root = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-bare-root-"))
+        self.addCleanup(shutil.rmtree, root)
+        subprocess.run(["dpkg-deb", "-x", self.deb, root], check=True)
+        for library in loaded:
+            copy = root / library.lstrip("/")
+            copy.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy(library, copy)
+        game = root / "srv/BlockLand0002"
+        (game / LIST.parent).mkdir(parents=True)
+        (game / LIST).write_bytes(b"$Ban::numBans = 1;\r\n")
+        done = subprocess.run(["/usr/sbin/chroot", root, f"/usr/bin/{COMMAND}",
+                               "/srv/BlockLand0002"],
+                              env={"PATH": "/usr/bin", "LC_ALL": "C"}, capture_output=True,
+                              text=True, timeout=30)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout, f"Cleared /srv/BlockLand0002/{LIST}\n")
+        self.assertEqual((game / LIST).read_bytes(), CLEARED)
 
 
 class SessionBus:
@@ -694,13 +792,26 @@ class ZipTest(BuildTreeCase, GameTest):
     def test_holds_quorvel_exe_a_readme_and_the_licence_at_the_release_time(self):
         with zipfile.ZipFile(self.zip) as archive:
             self.assertEqual(sorted(archive.namelist()),
-                             ["LICENSE.txt", "Quorvel.exe", "README.txt"])
+                             ["LICENSE.txt", "Quorvel.exe", "README.txt", f"{COMMAND}.exe"])
             for info in archive.infolist():
                 self.assertEqual(info.date_time, time.gmtime(release_time())[:6], info.filename)
 
-    def test_its_quorvel_exe_is_the_tested_one(self):
+    def test_its_programs_are_the_tested_ones(self):
         with zipfile.ZipFile(self.zip) as archive:
-            self.assertEqual(archive.read("Quorvel.exe"), (BUILD / "Quorvel.exe").read_bytes())
+            for program in ["Quorvel.exe", f"{COMMAND}.exe"]:
+                self.assertEqual(archive.read(program), (BUILD / program).read_bytes(), program)
+
+    def test_its_command_clears_a_ban_list_under_wine_without_a_display(self):
+        with zipfile.ZipFile(self.zip) as archive:
+            archive.extract(f"{COMMAND}.exe", self.game)
+        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
+        env = {name: os.environ[name] for name in ["QUORVEL_WINE_RUN", "QUORVEL_WINEPREFIX"]}
+        done = subprocess.run(front_ends.wine(str(self.game / f"{COMMAND}.exe"), "--quiet"),
+                              cwd=self.game, env=dict(env, PATH="/usr/bin:/bin",
+                                                      HOME=str(self.game), LC_ALL="C.UTF-8"),
+                              capture_output=True, timeout=120)
+        self.assertEqual((done.returncode, done.stdout), (0, b""), done.stderr)
+        self.assertEqual((self.game / LIST).read_bytes(), CLEARED)
 
     def test_text_files_have_cr_lf_endings(self):
         with zipfile.ZipFile(self.zip) as archive:
@@ -728,14 +839,15 @@ class ZipTest(BuildTreeCase, GameTest):
 PRESET = {"deb": "linux", "zip": "windows"}.get(KIND)
 # The README's commands that the light package test runs as written.
 README_COMMANDS = ("scripts/package linux", "scripts/package windows",
-                   "sudo apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002")
+                   "sudo apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002",
+                   "quorvel-clear ~/BlockLand0002")
 
 
 def packages_of_the_tested_tree():
     """Every package cpack makes from the tested build tree, by name."""
     folder = tempfile.mkdtemp(prefix="quorvel-packages-")
     unittest.addModuleCleanup(shutil.rmtree, folder)
-    with left_as_it_was(BUILD / MANIFEST):
+    with manifests_left_as_they_were():
         subprocess.run(["cpack", "--config", BUILD / "CPackConfig.cmake", "-B", folder],
                        cwd=folder, check=True, capture_output=True)
     return {path.name: path for path in pathlib.Path(folder).iterdir() if path.is_file()}
@@ -818,6 +930,26 @@ class LightPackageTest(GameTest):
         self.assert_cleared()
         x11.send_wm_delete(program.window)
         self.assertEqual(program.exit_status(), 0)
+
+    @unittest.skipUnless(KIND == "deb", "the command's Linux build is in the .deb")
+    def test_the_readme_command_line_clears_the_list_with_no_display(self):
+        root = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-root-"))
+        self.addCleanup(shutil.rmtree, root)
+        for package in self.packages():
+            subprocess.run(["dpkg-deb", "-x", package, root], check=True)
+        home = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-home-"))
+        self.addCleanup(shutil.rmtree, home)
+        line = readme.command("quorvel-clear")
+        self.game = home / line.split("~/", 1)[1]
+        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
+        env = readme.environment(home, PATH=f"{root / 'usr/bin'}:/usr/bin:/bin")
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+        done = subprocess.run(["bash", "-c", line], cwd=home, env=env, capture_output=True,
+                              text=True, timeout=30)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertIn(str(self.game / LIST), done.stdout)
+        self.assert_cleared()
 
 
 if __name__ == "__main__":

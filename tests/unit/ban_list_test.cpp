@@ -1,6 +1,7 @@
 // The reset on real folders: what it leaves on disk, and how it fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -70,10 +71,7 @@ struct CaseRow {
 
 class ClearBanListLetterCase : public ::testing::TestWithParam<CaseRow> {};
 
-TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReads) {
-  const CaseRow& row = GetParam();
-  GameFolder game;
-  const std::string old_list = BanListWithEntries(2);
+void PrepareCaseRow(const CaseRow& row, const GameFolder& game, const std::string& old_list) {
   for (const std::string& entry : row.before) {
     if (entry.back() == '/') {
       game.MakeFolders(entry);
@@ -81,13 +79,47 @@ TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReads) {
       game.WriteFile(entry, old_list);
     }
   }
-  const Outcome outcome = RunReset();
-  ASSERT_FALSE(outcome.failed) << outcome.description;
+}
+
+void ExpectOnlyTheRowsListCleared(const CaseRow& row, const GameFolder& game,
+                                  const std::string& old_list) {
   EXPECT_EQ(game.Tree(), row.after);
   for (const std::string& entry : row.before) {
     if (entry.back() == '/') continue;
     EXPECT_EQ(game.ReadFile(entry), entry == row.cleared ? kCleared : old_list) << entry;
   }
+}
+
+TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReads) {
+  const CaseRow& row = GetParam();
+  GameFolder game;
+  const std::string old_list = BanListWithEntries(2);
+  PrepareCaseRow(row, game, old_list);
+  const Outcome outcome = RunReset();
+  ASSERT_FALSE(outcome.failed) << outcome.description;
+  ExpectOnlyTheRowsListCleared(row, game, old_list);
+}
+
+// The names are looked up below the folder given, not the working directory,
+// and the list written is named as it is stored (Windows keeps the stored
+// spelling without being told it).
+TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReadsInAFolderGiven) {
+  const CaseRow& row = GetParam();
+  GameFolder game;
+  const std::string old_list = BanListWithEntries(2);
+  PrepareCaseRow(row, game, old_list);
+  GameFolder elsewhere;  // the working directory from here on
+  elsewhere.MakeFolders("fps/server");
+  const Outcome outcome = RunResetIn(game.Root().native());
+  ASSERT_FALSE(outcome.failed) << outcome.description;
+  ExpectOnlyTheRowsListCleared(row, game, old_list);
+  EXPECT_EQ(elsewhere.Tree(), (Tree{"fps", "fps/server"}));
+#ifdef _WIN32
+  EXPECT_EQ(outcome.written, Utf8(game.Root() / L"fps\\server\\ipBanList.CS"));
+#else
+  EXPECT_EQ(outcome.written, Utf8(game.Root() / row.cleared));
+#endif
+  EXPECT_EQ(outcome.leaked_handles, 0);
 }
 
 const std::vector<CaseRow> kCaseRows = {
@@ -128,11 +160,7 @@ struct FailureRow {
 
 class ClearBanListFailure : public ::testing::TestWithParam<FailureRow> {};
 
-TEST_P(ClearBanListFailure, ReportsTheSystemErrorAndCreatesNothing) {
-  const FailureRow& row = GetParam();
-  GameFolder game;
-  row.prepare(game);
-  const Outcome outcome = RunReset();
+void ExpectFailure(const FailureRow& row, const GameFolder& game, const Outcome& outcome) {
   ASSERT_TRUE(outcome.failed);
   EXPECT_EQ(outcome.code, row.code);
   EXPECT_EQ(outcome.problem, row.problem);
@@ -140,6 +168,22 @@ TEST_P(ClearBanListFailure, ReportsTheSystemErrorAndCreatesNothing) {
   EXPECT_EQ(outcome.path, Utf8((game.Root() / "fps/server/ipBanList.CS").make_preferred()));
   EXPECT_EQ(game.Tree(), row.after);
   EXPECT_EQ(outcome.leaked_handles, 0);
+}
+
+TEST_P(ClearBanListFailure, ReportsTheSystemErrorAndCreatesNothing) {
+  const FailureRow& row = GetParam();
+  GameFolder game;
+  row.prepare(game);
+  ExpectFailure(row, game, RunReset());
+}
+
+TEST_P(ClearBanListFailure, ReportsTheSystemErrorForAFolderGiven) {
+  const FailureRow& row = GetParam();
+  GameFolder game;
+  row.prepare(game);
+  GameFolder elsewhere;  // the working directory from here on, without a list
+  ExpectFailure(row, game, RunResetIn(game.Root().native()));
+  EXPECT_EQ(elsewhere.Tree(), Tree{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,6 +213,74 @@ INSTANTIATE_TEST_SUITE_P(
                           BanListProblem::kNotWritable,
                           {"fps", "fps/server", "fps/server/ipBanList.CS"}}),
     RowName());
+
+// One process clears several folders: each is reached by its own name, and
+// nothing the first leaves behind (no working directory) leads the second
+// elsewhere.
+TEST(ClearBanListInAFolder, ClearsEachFolderGivenAndNothingElse) {
+  const std::string old_list = BanListWithEntries(3);
+  GameFolder first;
+  first.MakeFolders("fps/server");
+  first.WriteFile("fps/server/ipBanList.CS", old_list);
+  GameFolder second;  // without fps/server
+  GameFolder current;
+  current.MakeFolders("fps/server");
+  current.WriteFile("fps/server/ipBanList.CS", old_list);
+  const std::filesystem::path working_directory = std::filesystem::current_path();
+
+  const Outcome cleared = RunResetIn(first.Root().native());
+  const Outcome missing = RunResetIn(second.Root().native());
+
+  ASSERT_FALSE(cleared.failed) << cleared.description;
+  EXPECT_EQ(first.ReadFile("fps/server/ipBanList.CS"), kCleared);
+  ASSERT_TRUE(missing.failed);
+  EXPECT_EQ(missing.code, kNoSuchFolder);
+  EXPECT_EQ(missing.path, Utf8((second.Root() / "fps/server/ipBanList.CS").make_preferred()));
+  EXPECT_EQ(second.Tree(), Tree{});
+  EXPECT_EQ(current.ReadFile("fps/server/ipBanList.CS"), old_list);
+  EXPECT_EQ(std::filesystem::current_path(), working_directory);
+}
+
+// However the folder is spelled, its list is written and named by its full path.
+TEST(ClearBanListInAFolder, NamesTheListByItsFullPathHoweverTheFolderIsSpelled) {
+  GameFolder game;
+  game.MakeFolders("fps/server");
+  const std::string list = Utf8((game.Root() / "fps/server/ipBanList.CS").make_preferred());
+  const FolderName root = game.Root().native();
+  const FolderName separator(1, std::filesystem::path::preferred_separator);
+  const FolderName dot(1, '.');
+  const FolderName sibling = (std::filesystem::path("..") / game.Root().filename()).native();
+  struct Row {
+    const char* name;
+    FolderName folder;
+  };
+  for (const Row& row : {
+           Row{"full path", root},
+           Row{"full path ending in a separator", root + separator},
+           Row{"the working directory as .", dot},
+           Row{"relative to the working directory", sibling},
+       }) {
+    SCOPED_TRACE(row.name);
+    game.WriteFile("fps/server/ipBanList.CS", BanListWithEntries(1));
+    const Outcome outcome = RunResetIn(row.folder);
+    ASSERT_FALSE(outcome.failed) << outcome.description;
+    EXPECT_EQ(outcome.written, list);
+    EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
+  }
+}
+
+// An empty name is no folder: it must not fall back to the working directory.
+TEST(ClearBanListInAFolder, AnEmptyNameIsNotTheWorkingDirectory) {
+  GameFolder game;
+  game.MakeFolders("fps/server");
+  const std::string old_list = BanListWithEntries(3);
+  game.WriteFile("fps/server/ipBanList.CS", old_list);
+  const Outcome outcome = RunResetIn(FolderName{});
+  ASSERT_TRUE(outcome.failed);
+  EXPECT_EQ(outcome.code, kNoSuchFolder);
+  EXPECT_EQ(outcome.problem, BanListProblem::kFolderMissing);
+  EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), old_list);
+}
 
 }  // namespace
 }  // namespace quorvel::test

@@ -38,9 +38,13 @@ constexpr const char* kFolderMissingAdvice =
 #endif
 
 constexpr const char* kHeadline = "The ban list could not be cleared.";
+constexpr const char* kNotWritableAdvice =
+    "Make sure the ban list is not read-only or open in another program, and that you may write "
+    "to its folder.";
 
 struct WordingRow {
   const char* name;
+  Audience audience;
   BanListProblem problem;
   int code;
   const char* description;
@@ -51,7 +55,8 @@ class ErrorBoxWording : public ::testing::TestWithParam<WordingRow> {};
 
 TEST_P(ErrorBoxWording, NamesTheErrorThePathAndWhatToDo) {
   const WordingRow& row = GetParam();
-  const ErrorBox box = ErrorBoxFor(BanListError(row.problem, row.code, row.description, kPath));
+  const ErrorBox box =
+      ErrorBoxFor(BanListError(row.problem, row.code, row.description, kPath), row.audience);
   EXPECT_EQ(box.title, row.box.title);
   EXPECT_EQ(box.headline, row.box.headline);
   EXPECT_EQ(box.details, row.box.details);
@@ -70,24 +75,47 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ErrorBoxWording,
     ::testing::Values(
         WordingRow{"FolderMissing",
+                   Audience::kWindow,
                    BanListProblem::kFolderMissing,
                    kNoSuchFolder,
                    "No such folder",
                    {Title(kNoSuchFolder), kHeadline, Details(kNoSuchFolder, "No such folder"),
                     kFolderMissingAdvice}},
         WordingRow{"NotWritable",
+                   Audience::kWindow,
                    BanListProblem::kNotWritable,
                    kDenied,
                    "Denied",
-                   {Title(kDenied), kHeadline, Details(kDenied, "Denied"),
-                    "Make sure the ban list is not read-only or open in another program, and "
-                    "that you may write to its folder."}},
+                   {Title(kDenied), kHeadline, Details(kDenied, "Denied"), kNotWritableAdvice}},
         WordingRow{"WriteFailed",
+                   Audience::kWindow,
                    BanListProblem::kWriteFailed,
                    kDiskFull,
                    "Full",
                    {Title(kDiskFull), kHeadline, Details(kDiskFull, "Full"),
                     "Make sure the drive has free space and is working, then start Quorvel "
+                    "again."}},
+        // The command is given the folder, and run again rather than started.
+        WordingRow{"CommandFolderMissing",
+                   Audience::kCommand,
+                   BanListProblem::kFolderMissing,
+                   kNoSuchFolder,
+                   "No such folder",
+                   {Title(kNoSuchFolder), kHeadline, Details(kNoSuchFolder, "No such folder"),
+                    "Give quorvel-clear the BlockLand0002 folder, or run it in that folder."}},
+        WordingRow{"CommandNotWritable",
+                   Audience::kCommand,
+                   BanListProblem::kNotWritable,
+                   kDenied,
+                   "Denied",
+                   {Title(kDenied), kHeadline, Details(kDenied, "Denied"), kNotWritableAdvice}},
+        WordingRow{"CommandWriteFailed",
+                   Audience::kCommand,
+                   BanListProblem::kWriteFailed,
+                   kDiskFull,
+                   "Full",
+                   {Title(kDiskFull), kHeadline, Details(kDiskFull, "Full"),
+                    "Make sure the drive has free space and is working, then run quorvel-clear "
                     "again."}}),
     RowName());
 
@@ -97,10 +125,9 @@ std::string AsPath(const std::string& text) { return "<path:" + text + ">"; }
 constexpr TextConversion kMarking{.system_text = AsSystemText, .path = AsPath};
 
 TEST(ErrorBoxFor, ConvertsTheSystemsTextAndThePathAndNothingOfItsOwn) {
-  const ErrorBox plain =
-      ErrorBoxFor(BanListError(BanListProblem::kNotWritable, kDenied, "Denied", kPath));
-  const ErrorBox converted =
-      ErrorBoxFor(BanListError(BanListProblem::kNotWritable, kDenied, "Denied", kPath), kMarking);
+  const BanListError error(BanListProblem::kNotWritable, kDenied, "Denied", kPath);
+  const ErrorBox plain = ErrorBoxFor(error, Audience::kWindow);
+  const ErrorBox converted = ErrorBoxFor(error, Audience::kWindow, kMarking);
   EXPECT_EQ(converted.details,
             "Error " + std::to_string(kDenied) + ": <system:Denied>\n\nFile: <path:" + kPath + ">");
   EXPECT_EQ(converted.title, plain.title);

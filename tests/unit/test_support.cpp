@@ -76,11 +76,14 @@ std::string BanListWithEntries(int count) {
   return list;
 }
 
-Outcome RunReset() {
+namespace {
+
+template <typename Reset>
+Outcome Observe(Reset reset) {
   Outcome outcome;
   const int before = OpenHandleCount();
   try {
-    ClearBanList();
+    reset(outcome);
   } catch (const BanListError& error) {
     outcome.failed = true;
     outcome.problem = error.Problem();
@@ -90,6 +93,16 @@ Outcome RunReset() {
   }
   outcome.leaked_handles = OpenHandleCount() - before;
   return outcome;
+}
+
+}  // namespace
+
+Outcome RunReset() {
+  return Observe([](Outcome&) { ClearBanList(); });
+}
+
+Outcome RunResetIn(const FolderName& folder) {
+  return Observe([&folder](Outcome& outcome) { outcome.written = ClearBanList(folder); });
 }
 
 }  // namespace quorvel::test

@@ -50,11 +50,15 @@ struct Outcome {
   int code = 0;
   std::string description;
   std::string path;
+  std::string written;  // the path the folder form reports on success
   int leaked_handles = 0;
 };
 
 // Runs ClearBanList in this process, counting handles before and after.
 Outcome RunReset();
+
+// The same below the folder given, whatever the working directory.
+Outcome RunResetIn(const FolderName& folder);
 
 // A table's row carries its own name, which names it in the test's name and
 // wherever GoogleTest prints the row, instead of its bytes.

@@ -12,6 +12,7 @@ using form::SystemColour;
 const char* ThemeColourName(SystemColour role) {
   switch (role) {
     case SystemColour::kButtonText:
+    case SystemColour::kWindowText:
       return "theme_text_color";
     case SystemColour::kButtonFace:
       return "theme_bg_color";

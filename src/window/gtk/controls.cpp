@@ -5,6 +5,7 @@
 #include <string>
 
 #include "window/gtk/colours.h"
+#include "window/gtk/main_window.h"
 
 namespace quorvel::gtk {
 namespace {
@@ -16,8 +17,7 @@ using form::PixelSize;
 // The style class of the form's own controls, which the kinds' rules go by.
 constexpr const char* kControlClass = "form-control";
 
-// The padding below a field's text, as last set, and the style rule that sets it.
-constexpr const char* kPaddingBelow = "quorvel-padding-below";
+// The style rule that pads a field below its text.
 constexpr const char* kPaddingRule = "quorvel-padding-rule";
 
 // Enter in a field presses the window's default button, as on Windows. The
@@ -61,8 +61,14 @@ GtkBorder PaddingAndBorder(GtkWidget* widget) {
           .bottom = static_cast<gint16>(padding.bottom + border.bottom)};
 }
 
+// As the style has it now, which is what the field's height was measured
+// with: the padding last asked for reaches the style only once GTK has
+// updated it, and taking that one would count a change twice or not at all.
 int PaddingBelow(GtkWidget* field) {
-  return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(field), kPaddingBelow));
+  GtkStyleContext* style = gtk_widget_get_style_context(field);
+  GtkBorder padding{};
+  gtk_style_context_get_padding(style, gtk_style_context_get_state(style), &padding);
+  return padding.bottom;
 }
 
 // The field's own height holds the font's ascent and descent with its padding,
@@ -88,10 +94,9 @@ PixelSize ButtonNeed(GtkWidget* button) {
 
 // GTK centres a field's text in what its padding leaves; padding the bottom
 // by the rest of the field leaves room for exactly one line, at the top, as a
-// single-line field shows it on the home platform. Measured before the
-// field's size is set, which would hide the height it asks.
-void PutTextAtTop(GtkWidget* field, int height) {
-  const int below = std::max(0, height - FieldNeed(field).height);
+// single-line field shows it on the home platform.
+void PutTextAtTop(GtkWidget* field, int height, int need) {
+  const int below = std::max(0, height - need);
   auto* rule = static_cast<GtkCssProvider*>(g_object_get_data(G_OBJECT(field), kPaddingRule));
   if (rule == nullptr) {
     rule = gtk_css_provider_new();
@@ -101,7 +106,6 @@ void PutTextAtTop(GtkWidget* field, int height) {
   }
   const std::string css = "entry { padding-bottom: " + std::to_string(below) + "px; }";
   gtk_css_provider_load_from_data(rule, css.c_str(), -1, nullptr);
-  g_object_set_data(G_OBJECT(field), kPaddingBelow, GINT_TO_POINTER(below));
 }
 
 // Everything about a kind of control that GTK needs; a picture has none of it.
@@ -110,8 +114,9 @@ struct Kind {
   // The theme's minimum sizes would outgrow the described geometry.
   const char* style_rule = nullptr;
   PixelSize (*need)(GtkWidget* widget) = nullptr;
-  void (*fit)(GtkWidget* widget, int height) = nullptr;  // before its size is set
-  const char* pressed_signal = nullptr;                  // runs the control's action
+  // Fits its text to the height it is given, from what the text was measured to need.
+  void (*fit)(GtkWidget* widget, int height, int need) = nullptr;
+  const char* pressed_signal = nullptr;  // runs the control's action
 };
 
 // A button's padding keeps its caption clear of its border and focus ring; a
@@ -188,11 +193,11 @@ PixelSize TextNeedOf(const Control& control, GtkWidget* widget) {
   return kind.need != nullptr ? kind.need(widget) : PixelSize{};
 }
 
-void SizeControl(const Control& control, GtkWidget* widget, int layout_dpi) {
+void SizeControl(const Control& control, GtkWidget* widget, int layout_dpi, PixelSize need) {
   const auto pixels = [layout_dpi](int twips) { return form::TwipsToPixels(twips, layout_dpi); };
   const int height = pixels(control.bounds.height);
   const Kind& kind = KindOf(control.kind);
-  if (kind.fit != nullptr) kind.fit(widget, height);
+  if (kind.fit != nullptr) kind.fit(widget, height, need.height);
   gtk_widget_set_size_request(widget, pixels(control.bounds.width), height);
 }
 

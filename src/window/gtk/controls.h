@@ -5,10 +5,16 @@
 
 #include <gtk/gtk.h>
 
+#include <array>
+
 #include "window/form.h"
-#include "window/gtk/main_window.h"
 
 namespace quorvel::gtk {
+
+// The form's widgets in the order of form::kControls; none for a picture.
+using Controls = std::array<GtkWidget*, form::kControls.size()>;
+
+struct MainWindow;
 
 // Style rules for every control of the form: each kind's sizes, and the
 // table's colours.
@@ -23,8 +29,10 @@ GtkWidget* MakeControl(const form::Control& control, GCallback pressed, gpointer
 // focus ring the theme keeps, asked with no size request set.
 form::PixelSize TextNeedOf(const form::Control& control, GtkWidget* widget);
 
-// The widget at the control's size in a layout at `layout_dpi`.
-void SizeControl(const form::Control& control, GtkWidget* widget, int layout_dpi);
+// The widget at the control's size in a layout at `layout_dpi`, its text
+// fitted to it from what the text was measured to need.
+void SizeControl(const form::Control& control, GtkWidget* widget, int layout_dpi,
+                 form::PixelSize need);
 
 // The form's entry for a control's widget.
 const form::Control& ControlOf(const MainWindow& main_window, GtkWidget* widget);

@@ -1,11 +1,13 @@
 #include "window/gtk/layout.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
 
 #include "window/gtk/controls.h"
+#include "window/gtk/main_window.h"
 
 namespace quorvel::gtk {
 namespace {
@@ -20,31 +22,35 @@ int DisplayDpi(GtkWidget* widget) {
   return resolution > 0 ? static_cast<int>(std::lround(resolution)) : form::kReferenceDpi;
 }
 
-// The layout DPI at which every text control's text fits its control, with
-// the padding, border and focus ring the theme keeps.
-int MeasureLayoutDpi(const Controls& controls) {
-  std::array<form::TextNeed, form::kTextControlCount> needs{};
+// The texts as GTK holds them now; the widgets keep the sizes they were given.
+Measurement Measure(const Controls& controls) {
+  Measurement measurement;
   std::size_t count = 0;
-  GtkWidget* text = nullptr;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const form::Control& control = form::kControls[i];
     if (!form::IsTextControl(control.kind)) continue;
-    gtk_widget_set_size_request(controls[i], -1, -1);  // what an earlier layout gave it
-    needs[count++] = {.control = &control, .size = TextNeedOf(control, controls[i])};
-    text = controls[i];
+    // The size it was given would count as a size it asks for.
+    int width = 0;
+    int height = 0;
+    gtk_widget_get_size_request(controls[i], &width, &height);
+    gtk_widget_set_size_request(controls[i], -1, -1);
+    measurement.needs[count++] = {.control = &control, .size = TextNeedOf(control, controls[i])};
+    gtk_widget_set_size_request(controls[i], width, height);
+    measurement.display_dpi = DisplayDpi(controls[i]);
   }
-  return form::LayoutDpi(DisplayDpi(text), needs);
+  return measurement;
 }
 
-// Every widget at its place and size in a layout at `layout_dpi`.
-void PlaceControls(GtkLayout* layout, const Controls& controls, int layout_dpi) {
+// Every widget at its place and size in the layout the measurement needs.
+void PlaceControls(GtkLayout* layout, const Controls& controls, const Measurement& measurement) {
+  const int layout_dpi = measurement.LayoutDpi();
   // A layout draws its children in the order they were put in: from the back.
   for (std::size_t i = controls.size(); i-- > 0;) {
     if (controls[i] == nullptr) continue;
-    const form::TwipRect& bounds = form::kControls[i].bounds;
-    SizeControl(form::kControls[i], controls[i], layout_dpi);
-    const int left = Pixels(bounds.left, layout_dpi);
-    const int top = Pixels(bounds.top, layout_dpi);
+    const form::Control& control = form::kControls[i];
+    SizeControl(control, controls[i], layout_dpi, measurement.NeedOf(control));
+    const int left = Pixels(control.bounds.left, layout_dpi);
+    const int top = Pixels(control.bounds.top, layout_dpi);
     if (gtk_widget_get_parent(controls[i]) == GTK_WIDGET(layout)) {
       gtk_layout_move(layout, controls[i], left, top);
     } else {
@@ -72,27 +78,12 @@ void OnAllocated(GtkWidget* /*layout*/, GdkRectangle* allocation, gpointer data)
   }
 }
 
-// What the layout depends on: each text's font at its resolution, and the scale factor.
-std::string DisplayOf(const MainWindow& main_window) {
-  std::string display = std::to_string(gtk_widget_get_scale_factor(main_window.window));
-  for (GtkWidget* widget : main_window.controls) {
-    if (widget == nullptr) continue;
-    PangoContext* context = gtk_widget_get_pango_context(widget);
-    char* font = pango_font_description_to_string(pango_context_get_font_description(context));
-    display +=
-        std::string(";") + font + "@" + std::to_string(pango_cairo_context_get_resolution(context));
-    g_free(font);
-  }
-  return display;
-}
-
-}  // namespace
-
-void LayOut(MainWindow& main_window) {
+void LayOutAs(MainWindow& main_window, const Measurement& measured) {
   const bool as_laid_out = AtLayoutSize(main_window);
-  main_window.laid_out_for = DisplayOf(main_window);
-  main_window.layout_dpi = MeasureLayoutDpi(main_window.controls);
-  PlaceControls(GTK_LAYOUT(main_window.layout), main_window.controls, main_window.layout_dpi);
+  main_window.measured = measured;
+  main_window.scale_factor = gtk_widget_get_scale_factor(main_window.window);
+  main_window.layout_dpi = measured.LayoutDpi();
+  PlaceControls(GTK_LAYOUT(main_window.layout), main_window.controls, measured);
   if (as_laid_out) {
     main_window.resizing = true;
     gtk_window_resize(GTK_WINDOW(main_window.window),
@@ -102,14 +93,42 @@ void LayOut(MainWindow& main_window) {
   gtk_widget_queue_draw(main_window.layout);
 }
 
-namespace {
-
+// The texts are measured again after every update of their style, not only
+// when a setting names a new font: a theme's transitions take a font, a border
+// or a padding to its new value over several frames, and only the last
+// measurement is the one a fresh start makes.
 gboolean LayOutAgain(gpointer data) {
   auto& main_window = *static_cast<MainWindow*>(data);
   main_window.layout_again = 0;
-  if (DisplayOf(main_window) != main_window.laid_out_for) LayOut(main_window);
+  const Measurement measured = Measure(main_window.controls);
+  if (!(measured == main_window.measured) ||
+      gtk_widget_get_scale_factor(main_window.window) != main_window.scale_factor) {
+    LayOutAs(main_window, measured);
+  }
   return G_SOURCE_REMOVE;
 }
+
+}  // namespace
+
+form::PixelSize Measurement::NeedOf(const form::Control& control) const {
+  const auto* need = std::find_if(needs.begin(), needs.end(), [&control](const form::TextNeed& n) {
+    return n.control == &control;
+  });
+  return need != needs.end() ? need->size : form::PixelSize{};
+}
+
+bool Measurement::operator==(const Measurement& other) const {
+  return display_dpi == other.display_dpi &&
+         std::equal(needs.begin(), needs.end(), other.needs.begin(),
+                    [](const form::TextNeed& a, const form::TextNeed& b) {
+                      return a.control == b.control && a.size.width == b.size.width &&
+                             a.size.height == b.size.height;
+                    });
+}
+
+void LayOut(MainWindow& main_window) { LayOutAs(main_window, Measure(main_window.controls)); }
+
+namespace {
 
 // A text's style is updated once a change of the desktop's font or text scale
 // has reached it (and on every change of its state, which changes nothing

@@ -59,7 +59,8 @@ gboolean PaintClient(GtkWidget* layout, cairo_t* cairo, gpointer data) {
   const GdkRGBA colour = ThemeColour(layout, form::kBackground);
   gdk_cairo_set_source_rgba(cairo, &colour);
   cairo_paint(cairo);
-  main_window.pictures.Paint(cairo, main_window.layout_dpi, gtk_widget_get_scale_factor(layout));
+  main_window.pictures.Paint(layout, cairo, main_window.layout_dpi,
+                             gtk_widget_get_scale_factor(layout));
   return FALSE;
 }
 

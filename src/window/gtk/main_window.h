@@ -4,27 +4,23 @@
 
 #include <gtk/gtk.h>
 
-#include <array>
-#include <string>
-
 #include "window/error_box.h"
-#include "window/form.h"
+#include "window/gtk/controls.h"
+#include "window/gtk/layout.h"
 #include "window/gtk/pictures.h"
 
 namespace quorvel::gtk {
-
-// The form's widgets in the order of form::kControls; none for a picture.
-using Controls = std::array<GtkWidget*, form::kControls.size()>;
 
 struct MainWindow {
   GtkWidget* window = nullptr;
   GtkWidget* layout = nullptr;  // the client area, which holds the controls
   Controls controls{};
   Pictures pictures;
+  Measurement measured;  // what the layout was made for
+  int scale_factor = 0;
   int layout_dpi = 0;
-  std::string laid_out_for;  // the fonts, their resolution and the scale factor
-  bool resizing = false;     // asked for the layout's size, not yet given it
-  guint layout_again = 0;    // the pending look at a change of the display, if any
+  bool resizing = false;   // asked for the layout's size, not yet given it
+  guint layout_again = 0;  // the pending look at a change of the display, if any
   int exit_status = 0;
 };
 

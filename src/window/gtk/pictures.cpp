@@ -1,6 +1,8 @@
 #include "window/gtk/pictures.h"
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "window/drawing.h"
@@ -44,54 +46,129 @@ cairo_surface_t* LoadPng(const std::string& path) {
   return surface;
 }
 
-// The device scale maps the drawing's pixels onto the picture's rect in the
-// layout, so at an exact scale factor each of its pixels is one on the screen.
-void PaintSurface(cairo_t* cairo, cairo_surface_t* surface, const form::TwipRect& bounds,
-                  int layout_dpi) {
-  const auto pixels = [layout_dpi](int twips) { return form::TwipsToPixels(twips, layout_dpi); };
-  const double width = pixels(bounds.width);
-  const double height = pixels(bounds.height);
-  cairo_save(cairo);
-  cairo_translate(cairo, pixels(bounds.left), pixels(bounds.top));
-  cairo_rectangle(cairo, 0, 0, width, height);
-  cairo_clip(cairo);
-  cairo_surface_set_device_scale(surface, cairo_image_surface_get_width(surface) / width,
-                                 cairo_image_surface_get_height(surface) / height);
-  cairo_set_source_surface(cairo, surface, 0, 0);
+std::uint32_t PixelAt(const unsigned char* row, int x) {
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, row + static_cast<std::size_t>(x) * sizeof pixel, sizeof pixel);
+  return pixel;
+}
+
+// The one colour of an opaque drawing that has no other, as cairo stores a
+// pixel; none for any other drawing.
+std::optional<std::uint32_t> OneColour(cairo_surface_t* drawn) {
+  const cairo_format_t format = cairo_image_surface_get_format(drawn);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return std::nullopt;
+  // RGB24 leaves the alpha byte undefined: its pixels are opaque.
+  constexpr std::uint32_t kAlpha = 0xFF000000;
+  const std::uint32_t implied = format == CAIRO_FORMAT_RGB24 ? kAlpha : 0;
+  cairo_surface_flush(drawn);
+  const unsigned char* row = cairo_image_surface_get_data(drawn);
+  const int width = cairo_image_surface_get_width(drawn);
+  const int height = cairo_image_surface_get_height(drawn);
+  if (row == nullptr || width == 0 || height == 0) return std::nullopt;
+  const std::uint32_t first = PixelAt(row, 0) | implied;
+  if ((first & kAlpha) != kAlpha) return std::nullopt;
+  for (int y = 0; y < height; ++y, row += cairo_image_surface_get_stride(drawn)) {
+    for (int x = 0; x < width; ++x) {
+      if ((PixelAt(row, x) | implied) != first) return std::nullopt;
+    }
+  }
+  return first;
+}
+
+// A copy the size of its area in device pixels, so that each paint is a plain
+// copy: resampling on every draw was the costliest step of start-up. A
+// drawing is shrunk with the sharpest filter; one enlarged (none but a head
+// beyond the largest drawing) with a smooth one. Edges keep the picture's
+// colour.
+cairo_surface_t* ScaledTo(cairo_surface_t* drawn, int width, int height) {
+  const int drawn_width = cairo_image_surface_get_width(drawn);
+  const int drawn_height = cairo_image_surface_get_height(drawn);
+  if (drawn_width == width && drawn_height == height) return cairo_surface_reference(drawn);
+  cairo_surface_t* scaled =
+      cairo_image_surface_create(cairo_image_surface_get_format(drawn), width, height);
+  cairo_t* cairo = cairo_create(scaled);
+  cairo_scale(cairo, static_cast<double>(width) / drawn_width,
+              static_cast<double>(height) / drawn_height);
+  cairo_set_source_surface(cairo, drawn, 0, 0);
   cairo_pattern_t* source = cairo_get_source(cairo);
-  cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);  // edges keep the picture's colour
-  cairo_pattern_set_filter(source, CAIRO_FILTER_BEST);
+  cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+  const bool shrunk = drawn_width > width || drawn_height > height;
+  cairo_pattern_set_filter(source, shrunk ? CAIRO_FILTER_BEST : CAIRO_FILTER_GOOD);
   cairo_paint(cairo);
-  cairo_restore(cairo);
+  cairo_destroy(cairo);
+  return scaled;
+}
+
+void SetSourceColour(cairo_t* cairo, std::uint32_t pixel) {
+  constexpr double kFull = 255.0;
+  cairo_set_source_rgb(cairo, ((pixel >> 16) & 0xFF) / kFull, ((pixel >> 8) & 0xFF) / kFull,
+                       (pixel & 0xFF) / kFull);
+}
+
+gboolean RedrawWidget(gpointer widget) {
+  gtk_widget_queue_draw(GTK_WIDGET(widget));
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
 Pictures::~Pictures() {
-  for (const Drawing& drawing : drawings_) {
-    if (drawing.surface != nullptr) cairo_surface_destroy(drawing.surface);
-  }
+  for (Placed& placed : placed_) Forget(placed);
 }
 
-cairo_surface_t* Pictures::SurfaceFor(std::size_t index, int device_dpi) {
-  Drawing& loaded = drawings_.at(index);
-  const artwork::Drawing* drawing = DrawingFor(form::kControls.at(index).picture, device_dpi);
-  if (drawing == nullptr) return nullptr;
-  if (drawing->dpi != loaded.dpi) {
-    if (loaded.surface != nullptr) cairo_surface_destroy(loaded.surface);
-    loaded.surface = LoadPng(drawing->bundled);
-    loaded.dpi = drawing->dpi;
-  }
-  return loaded.surface;
+void Pictures::Forget(Placed& placed) {
+  if (placed.surface != nullptr) cairo_surface_destroy(placed.surface);
+  placed = {};
 }
 
-void Pictures::Paint(cairo_t* cairo, int layout_dpi, int scale_factor) {
+// Decoded again for each layout rather than kept: a layout changes seldom.
+void Pictures::Place(std::size_t index, int layout_dpi, int scale_factor) {
+  Placed& placed = placed_.at(index);
+  Forget(placed);
+  placed.layout_dpi = layout_dpi;
+  placed.scale_factor = scale_factor;
+  const form::Control& control = form::kControls.at(index);
+  const artwork::Drawing* drawing = DrawingFor(control.picture, layout_dpi * scale_factor);
+  cairo_surface_t* drawn = drawing != nullptr ? LoadPng(drawing->bundled) : nullptr;
+  if (drawn == nullptr) return;
+  // A plain picture looks the same at any size: it is filled, never resampled.
+  placed.colour = OneColour(drawn);
+  if (!placed.colour) {
+    placed.surface =
+        ScaledTo(drawn, form::TwipsToPixels(control.bounds.width, layout_dpi) * scale_factor,
+                 form::TwipsToPixels(control.bounds.height, layout_dpi) * scale_factor);
+    cairo_surface_set_device_scale(placed.surface, scale_factor, scale_factor);
+  }
+  cairo_surface_destroy(drawn);
+}
+
+// Each picture's pixels fall on the screen's, one to one.
+void Pictures::Paint(GtkWidget* widget, cairo_t* cairo, int layout_dpi, int scale_factor) {
+  const auto pixels = [layout_dpi](int twips) { return form::TwipsToPixels(twips, layout_dpi); };
   for (std::size_t i = form::kControls.size(); i-- > 0;) {
     const form::Control& control = form::kControls[i];
     if (!form::IsPicture(control)) continue;
-    if (cairo_surface_t* surface = SurfaceFor(i, layout_dpi * scale_factor)) {
-      PaintSurface(cairo, surface, control.bounds, layout_dpi);
+    if (!painted_ && WaitsForFirstPaint(control.picture)) continue;
+    const Placed& placed = placed_.at(i);
+    if (placed.layout_dpi != layout_dpi || placed.scale_factor != scale_factor) {
+      Place(i, layout_dpi, scale_factor);
     }
+    const int left = pixels(control.bounds.left);
+    const int top = pixels(control.bounds.top);
+    if (placed.colour) {
+      SetSourceColour(cairo, *placed.colour);
+    } else if (placed.surface != nullptr) {
+      cairo_set_source_surface(cairo, placed.surface, left, top);
+      cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_NEAREST);
+    } else {
+      continue;
+    }
+    cairo_rectangle(cairo, left, top, pixels(control.bounds.width), pixels(control.bounds.height));
+    cairo_fill(cairo);
+  }
+  if (!painted_) {
+    painted_ = true;
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, RedrawWidget, g_object_ref(widget), g_object_unref);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "window/form.h"
 
@@ -18,17 +20,25 @@ class Pictures {
   ~Pictures();
 
   // Every picture at its bounds in a layout at `layout_dpi`, from the back of
-  // the stack, each from the drawing made for what the screen shows of it.
-  void Paint(cairo_t* cairo, int layout_dpi, int scale_factor);
+  // the stack, each from the drawing made for what the screen shows of it,
+  // resampled only when the layout or the scale factor has changed. Those
+  // that wait for the first paint follow it: `widget`, which paints them, is
+  // then drawn again.
+  void Paint(GtkWidget* widget, cairo_t* cairo, int layout_dpi, int scale_factor);
 
  private:
-  struct Drawing {
-    int dpi = 0;  // the one loaded, 0 before the first paint
-    cairo_surface_t* surface = nullptr;
+  // A picture made ready for one layout and scale factor.
+  struct Placed {
+    int layout_dpi = 0;  // 0 before it is first painted
+    int scale_factor = 0;
+    cairo_surface_t* surface = nullptr;   // at its area's size, in device pixels
+    std::optional<std::uint32_t> colour;  // instead, for a picture of one colour
   };
-  cairo_surface_t* SurfaceFor(std::size_t index, int device_dpi);
+  static void Forget(Placed& placed);
+  void Place(std::size_t index, int layout_dpi, int scale_factor);
 
-  std::array<Drawing, form::kControls.size()> drawings_{};
+  std::array<Placed, form::kControls.size()> placed_{};  // in the order of form::kControls
+  bool painted_ = false;
 };
 
 // The title-bar icon in every size bundled.

@@ -61,14 +61,6 @@ form::PixelSize ButtonNeed(HWND button, HFONT font, std::string_view text, UINT 
   return {extent.cx + 2 * across, extent.cy + 2 * down};
 }
 
-// Tab selects the whole hint, which scrolls to its end where it is too long;
-// leaving the field shows its start again.
-void FieldNotified(HWND field, WORD code) {
-  if (code != EN_KILLFOCUS) return;
-  SendMessageW(field, EM_SETSEL, 0, 0);
-  SendMessageW(field, EM_SCROLLCARET, 0, 0);
-}
-
 // Everything about a kind of control that Win32 needs; a picture has none of
 // it, being painted by the window itself.
 struct Kind {
@@ -76,15 +68,17 @@ struct Kind {
   DWORD style = 0;
   DWORD default_style = 0;  // in place of `style` for the default button
   form::PixelSize (*need)(HWND control, HFONT font, std::string_view text, UINT dpi) = nullptr;
-  int pressed_code = kNoNotification;                   // runs the control's action
-  void (*notified)(HWND control, WORD code) = nullptr;  // any other notification
+  int pressed_code = kNoNotification;  // runs the control's action
+  // Puts the caret back at the start, so that a text scrolled to its end
+  // shows its start again.
+  int left_code = kNoNotification;
 };
 
 // A hint, never read: it may be selected and copied, not edited.
 constexpr Kind kField{.window_class = L"EDIT",
                       .style = ES_AUTOHSCROLL | ES_READONLY,
                       .need = FieldNeed,
-                      .notified = FieldNotified};
+                      .left_code = EN_KILLFOCUS};
 constexpr Kind kButton{.window_class = L"BUTTON",
                        .style = BS_PUSHBUTTON,
                        .default_style = BS_DEFPUSHBUTTON,
@@ -149,9 +143,11 @@ form::PixelSize TextNeedOf(const form::Control& control, HWND child, HFONT font,
 
 bool Pressed(const form::Control& control, HWND child, WORD code) {
   const Kind& kind = KindOf(control.kind);
-  if (code == kind.pressed_code) return true;
-  if (kind.notified != nullptr) kind.notified(child, code);
-  return false;
+  if (code == kind.left_code) {
+    SendMessageW(child, EM_SETSEL, 0, 0);
+    SendMessageW(child, EM_SCROLLCARET, 0, 0);
+  }
+  return code == kind.pressed_code;
 }
 
 }  // namespace quorvel::win32

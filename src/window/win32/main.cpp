@@ -35,8 +35,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*l
   const INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
   MainWindow main_window;
-  if (!quorvel::win32::CreateMainWindow(main_window, hInstance)) return 1;
-  quorvel::win32::ShowMainWindow(main_window, nShowCmd);
+  if (!quorvel::win32::CreateMainWindow(main_window, hInstance, nShowCmd)) return 1;
 
   const int status = RunMessageLoop(main_window);
   if (main_window.font != nullptr) DeleteObject(main_window.font);  // the controls are gone by now

@@ -139,7 +139,7 @@ void ReportAndEnd(HWND window, const ErrorBox& box) {
   DestroyWindow(window);
 }
 
-bool CreateMainWindow(MainWindow& main_window, HINSTANCE instance) {
+bool CreateMainWindow(MainWindow& main_window, HINSTANCE instance, int show) {
   if (!RegisterWindowClass(instance)) return false;
   const std::wstring caption = Widen(form::kCaption);
   if (CreateWindowExW(kWindowExStyle, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
@@ -149,13 +149,10 @@ bool CreateMainWindow(MainWindow& main_window, HINSTANCE instance) {
   }
   CreateControls(main_window);
   LayOut(main_window, DpiOf(main_window.window));
-  return true;
-}
-
-void ShowMainWindow(MainWindow& main_window, int show) {
   ShowWindow(main_window.window, show);
   RedrawWindow(main_window.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   main_window.pictures.Painted(main_window.window);
+  return true;
 }
 
 }  // namespace quorvel::win32

@@ -28,13 +28,10 @@ struct MainWindow {
   int exit_status = 0;
 };
 
-// The window with its controls, laid out at its DPI; not yet shown. False
-// where Windows would not make it.
-bool CreateMainWindow(MainWindow& main_window, HINSTANCE instance);
-
-// Shows and paints the window, then loads the pictures the first paint did
-// not need.
-void ShowMainWindow(MainWindow& main_window, int show);
+// The window with its controls, laid out at its DPI and shown as `show` asks;
+// the pictures the first paint did not need follow it. False where Windows
+// would not make the window.
+bool CreateMainWindow(MainWindow& main_window, HINSTANCE instance, int show);
 
 // Shows the box owned by the window, then destroys the window, which ends the
 // program with status 1.

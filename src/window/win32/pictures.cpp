@@ -7,12 +7,6 @@
 namespace quorvel::win32 {
 namespace {
 
-// Decoding the head (starting COM, or shrinking a larger drawing) is the
-// slowest step of start-up, and the first paint does not need it.
-bool WaitsForFirstPaint(const form::Control& control) {
-  return control.picture == form::Picture::kHead;
-}
-
 // A bitmap resource (the plain backdrop) as it is; any other (the heads,
 // stored compressed) decoded.
 HBITMAP Decoded(int resource) {
@@ -58,7 +52,7 @@ void Pictures::ChooseFor(UINT layout_dpi) {
     if (area.bitmap != nullptr) DeleteObject(area.bitmap);
     area.bitmap = nullptr;
     area.resource = PictureResource(area.control->picture, static_cast<int>(layout_dpi));
-    if (painted_ || !WaitsForFirstPaint(*area.control)) Load(area);
+    if (painted_ || !WaitsForFirstPaint(area.control->picture)) Load(area);
   }
 }
 
