@@ -1,5 +1,6 @@
 // The main window, described once for every front end: geometry in twips,
-// texts, colours by their role in the user's scheme, stacking and tab order.
+// texts, colours by their role in the user's scheme, stacking and tab order,
+// and what pressing each control does.
 #pragma once
 
 #include <algorithm>
@@ -23,11 +24,18 @@ constexpr int TwipsToPixels(int twips, int dpi) {
 // What native control a front end makes of an entry of the table.
 enum class ControlKind {
   kTextField,   // one line of text in a field that can be selected and copied, never edited
-  kPushButton,  // a button with a caption; pressing it runs the reset
+  kPushButton,  // a button with a caption; pressing it runs its action
   kPicture,     // painted by the window itself, under every control: no control at all
 };
 
 constexpr bool IsTextControl(ControlKind kind) { return kind != ControlKind::kPicture; }
+
+// What pressing a control does. A front end runs the control's action, never
+// one its kind implies, so a second button would do only what it names.
+enum class Action {
+  kNone,
+  kClearBanList,  // the reset; where it fails, the error box and the end
+};
 
 // Colours named by role, so they follow the user's colour scheme. Windows
 // takes the system colour of that role; GTK the theme's named colour that
@@ -79,6 +87,8 @@ struct Control {
   bool is_default = false;
   // What a kPicture entry paints; kNone for every other kind.
   Picture picture = Picture::kNone;
+  // What pressing it does; only a push button can be pressed.
+  Action action = Action::kNone;
 };
 
 inline constexpr std::string_view kCaption = "Quorvel - By Mendravik";
@@ -107,7 +117,8 @@ inline constexpr std::array kControls = {
             .bounds = {.left = 240, .top = 480, .width = 1335, .height = 375},
             .text = "Clear Ban List",
             .tab_index = 0,
-            .is_default = true},
+            .is_default = true,
+            .action = Action::kClearBanList},
     Control{.name = "Image1",
             .kind = ControlKind::kPicture,
             .bounds = {.left = 1920, .top = 120, .width = 810, .height = 930},
@@ -117,6 +128,35 @@ inline constexpr std::array kControls = {
             .bounds = {.left = 0, .top = 0, .width = 6210, .height = 2175},
             .picture = Picture::kBackdrop},
 };
+
+// The one rule by which both front ends tell a picture, which the window
+// paints, from a control, which the toolkit makes.
+constexpr bool IsPicture(const Control& control) { return control.kind == ControlKind::kPicture; }
+
+constexpr bool AllControls(bool (*holds)(const Control&)) {
+  return std::all_of(kControls.begin(), kControls.end(), holds);
+}
+
+static_assert(AllControls([](const Control& control) {
+                return IsPicture(control) == (control.picture != Picture::kNone);
+              }),
+              "a picture entry names what it paints, and no other entry names a picture");
+static_assert(AllControls([](const Control& control) {
+                return control.kind == ControlKind::kPushButton ||
+                       (control.action == Action::kNone && !control.is_default);
+              }),
+              "only a push button has an action or is the default button");
+static_assert(AllControls([](const Control& control) {
+                return !IsPicture(control) || control.tab_index == kNoTabStop;
+              }),
+              "a picture takes no focus");
+static_assert(std::count_if(kControls.begin(), kControls.end(),
+                            [](const Control& control) { return control.is_default; }) <= 1,
+              "one default button at most");
+
+// How many pictures the window paints.
+inline constexpr std::size_t kPictureCount =
+    static_cast<std::size_t>(std::count_if(kControls.begin(), kControls.end(), IsPicture));
 
 // How many text controls the window has, each measured for the layout.
 inline constexpr std::size_t kTextControlCount = static_cast<std::size_t>(

@@ -264,6 +264,27 @@ class WindowTest(GameTest):
                                check=True, capture_output=True, text=True).stdout
         self.assertEqual(shown.split(), ["minimized", "1"])
 
+    @unittest.skipUnless(front_ends.WINE, "a Windows field keeps its caret where it was left")
+    def test_leaving_the_hint_puts_its_caret_back_at_the_start(self):
+        """So that a hint too long for its field, scrolled to its end, shows
+        its start again. Read from Windows' own state of the field."""
+        self.make_server_folder()
+        program = self.start()
+        hint_length = len("Put this file in the BlockLand0002 Folder")
+
+        def selection():
+            shown = subprocess.run(front_ends.wine(os.environ["QUORVEL_WINDOW_STATE"],
+                                                   CAPTION.strip("^$"), "hint"),
+                                   check=True, capture_output=True, text=True).stdout
+            return shown.split()
+
+        x11.press(program.window, "Tab", "End")
+        at_end = ["selection", str(hint_length), str(hint_length)]
+        self.assertTrue(wait_until(lambda: selection() == at_end), "End did not reach the field")
+        x11.press(program.window, "Tab")
+        self.assertTrue(wait_until(lambda: selection() == ["selection", "0", "0"]),
+                        f"the caret stayed at {selection()[1:]}")
+
     def test_enter_in_the_hint_presses_the_button(self):
         self.make_server_folder(ban_list(3))
         program = self.start()

@@ -6,7 +6,7 @@
 
 #include "window/win32/layout.h"
 
-namespace quorvel::win32::layout {
+namespace quorvel::win32 {
 namespace {
 
 constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
@@ -24,4 +24,4 @@ TEST(DpiOf, WithoutTheWindowsDpiIsTheMonitorsAsTheUserSetIt) {
 }
 
 }  // namespace
-}  // namespace quorvel::win32::layout
+}  // namespace quorvel::win32

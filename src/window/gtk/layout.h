@@ -1,20 +1,14 @@
 // The GTK window's layout: the DPI it is drawn at, from its texts in their
-// real fonts, and its controls placed at that DPI.
+// real fonts, its controls placed at that DPI, and the layout again when the
+// desktop's fonts, text scale, theme or scale factor change.
 #pragma once
-
-#include <gtk/gtk.h>
 
 #include <array>
 
 #include "window/form.h"
+#include "window/gtk/controls.h"
 
 namespace quorvel::gtk {
-
-// The form's widgets in the order of form::kControls; none for a picture.
-using FormWidgets = std::array<GtkWidget*, form::kControls.size()>;
-
-// The font resolution GTK reports (Xft.dpi, GDK_DPI_SCALE), in logical pixels.
-int DisplayDpi(GtkWidget* widget);
 
 // What the texts need, each in its font and the frame its style gives it,
 // with the padding, border and focus ring the theme keeps, and the display's
@@ -29,12 +23,16 @@ struct Measurement {
   [[nodiscard]] bool operator==(const Measurement& other) const;
 };
 
-// The texts as GTK holds them now; the widgets keep the sizes they were given.
-Measurement Measure(const FormWidgets& widgets);
+struct MainWindow;
 
-// Every widget at its place and size in the layout the measurement needs; a
-// field's text at the top of the field, as a single-line field shows it on
-// the home platform.
-void PlaceControls(GtkLayout* layout, const FormWidgets& widgets, const Measurement& measurement);
+// At the DPI the texts need as they are measured now. A window still at its
+// layout's size takes the new layout's; one the user has sized keeps its size.
+void LayOut(MainWindow& main_window);
+
+// Lays out again whenever the texts' measurement or the scale factor changes.
+void FollowDisplayChanges(MainWindow& main_window);
+
+// Drops a pending layout; nothing may reach the window once it has gone.
+void StopFollowingDisplayChanges(MainWindow& main_window);
 
 }  // namespace quorvel::gtk

@@ -112,17 +112,17 @@ gboolean RedrawWidget(gpointer widget) {
 
 }  // namespace
 
-FormPictures::~FormPictures() {
+Pictures::~Pictures() {
   for (Placed& placed : placed_) Forget(placed);
 }
 
-void FormPictures::Forget(Placed& placed) {
+void Pictures::Forget(Placed& placed) {
   if (placed.surface != nullptr) cairo_surface_destroy(placed.surface);
   placed = {};
 }
 
 // Decoded again for each layout rather than kept: a layout changes seldom.
-void FormPictures::Place(std::size_t index, int layout_dpi, int scale_factor) {
+void Pictures::Place(std::size_t index, int layout_dpi, int scale_factor) {
   Placed& placed = placed_.at(index);
   Forget(placed);
   placed.layout_dpi = layout_dpi;
@@ -143,11 +143,11 @@ void FormPictures::Place(std::size_t index, int layout_dpi, int scale_factor) {
 }
 
 // Each picture's pixels fall on the screen's, one to one.
-void FormPictures::Paint(GtkWidget* widget, cairo_t* cairo, int layout_dpi, int scale_factor) {
+void Pictures::Paint(GtkWidget* widget, cairo_t* cairo, int layout_dpi, int scale_factor) {
   const auto pixels = [layout_dpi](int twips) { return form::TwipsToPixels(twips, layout_dpi); };
   for (std::size_t i = form::kControls.size(); i-- > 0;) {
     const form::Control& control = form::kControls[i];
-    if (control.kind != form::ControlKind::kPicture) continue;
+    if (!form::IsPicture(control)) continue;
     if (!painted_ && WaitsForFirstPaint(control.picture)) continue;
     const Placed& placed = placed_.at(i);
     if (placed.layout_dpi != layout_dpi || placed.scale_factor != scale_factor) {

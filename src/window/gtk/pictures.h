@@ -12,12 +12,12 @@
 
 namespace quorvel::gtk {
 
-class FormPictures {
+class Pictures {
  public:
-  FormPictures() = default;
-  FormPictures(const FormPictures&) = delete;
-  FormPictures& operator=(const FormPictures&) = delete;
-  ~FormPictures();
+  Pictures() = default;
+  Pictures(const Pictures&) = delete;
+  Pictures& operator=(const Pictures&) = delete;
+  ~Pictures();
 
   // Every picture at its bounds in a layout at `layout_dpi`, from the back of
   // the stack, each from the drawing made for what the screen shows of it,

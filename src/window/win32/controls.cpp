@@ -1,9 +1,10 @@
-// The form's text controls as native windows, and their colours.
+#include "window/win32/controls.h"
+
 #include <algorithm>
 #include <string>
+#include <string_view>
 
-#include "window/contrast.h"
-#include "window/win32/main_window.h"
+#include "window/win32/system_function.h"
 #include "window/win32/wide.h"
 
 namespace quorvel::win32 {
@@ -11,38 +12,102 @@ namespace {
 
 constexpr int kFirstControlId = 100;
 
-HWND CreateControl(HWND parent, const form::Control& control, int id) {
-  const wchar_t* window_class = L"STATIC";
-  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
-  if (control.tab_index != form::kNoTabStop) style |= WS_TABSTOP;
-  switch (control.kind) {
-    case form::ControlKind::kTextField:
-      window_class = L"EDIT";
-      // A hint, never read: it may be selected and copied, not edited.
-      style |= ES_AUTOHSCROLL | ES_READONLY;
-      break;
-    case form::ControlKind::kPushButton:
-      window_class = L"BUTTON";
-      style |= control.is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-      break;
-    case form::ControlKind::kPicture:
-      return nullptr;  // painted by the window itself
-  }
-  const std::wstring text = Widen(control.text);
-  return CreateWindowExW(0, window_class, text.c_str(), style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         GetModuleHandleW(nullptr), nullptr);
+// No notification has this code; BN_CLICKED is 0.
+constexpr int kNoNotification = -1;
+
+// Room left between the caption and the focus ring, in pixels at 96 dpi.
+constexpr int kCaptionMargin = 2;
+
+int Metric(int index, UINT dpi) {
+  static auto* const for_dpi = User32Function<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
+  return for_dpi != nullptr ? for_dpi(index, dpi) : GetSystemMetrics(index);
 }
 
-Rgb RgbOf(COLORREF colour) { return {GetRValue(colour), GetGValue(colour), GetBValue(colour)}; }
+SIZE TextExtent(HWND control, HFONT font, std::string_view text) {
+  const std::wstring wide = Widen(text);
+  HDC dc = GetDC(control);
+  HGDIOBJ previous = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, previous);
+  ReleaseDC(control, dc);
+  return size;
+}
 
-// The text's colour in the scheme, where it can be read on its ground.
-COLORREF TextColour(const form::Control& control) {
-  const COLORREF text = GetSysColor(SystemColourIndex(control.text_colour));
-  if (control.background == form::SystemColour::kNone) return text;
-  const COLORREF ground = GetSysColor(SystemColourIndex(control.background));
-  if (IsLegibleOn(RgbOf(text), RgbOf(ground))) return text;
-  return GetSysColor(SystemColourIndex(form::kLegibleText));
+// The hint never scrolls when its text, the field's margins (set from the
+// font) and the caret after the last letter fit inside the field.
+form::PixelSize FieldNeed(HWND field, HFONT font, std::string_view text, UINT /*dpi*/) {
+  const SIZE extent = TextExtent(field, font, text);
+  const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
+  UINT caret = 1;
+  SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &caret, 0);
+  RECT frame{};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(field, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongW(field, GWL_EXSTYLE)));
+  return {extent.cx + LOWORD(margins) + HIWORD(margins) + static_cast<int>(caret) +
+              (frame.right - frame.left),
+          extent.cy + (frame.bottom - frame.top)};
+}
+
+// The caption stays clear of the button's edge, the default button's frame
+// and the focus ring, with a margin inside them.
+form::PixelSize ButtonNeed(HWND button, HFONT font, std::string_view text, UINT dpi) {
+  const SIZE extent = TextExtent(button, font, text);
+  const int margin = MulDiv(kCaptionMargin, static_cast<int>(dpi), form::kReferenceDpi);
+  const int across =
+      Metric(SM_CXEDGE, dpi) + Metric(SM_CXBORDER, dpi) + Metric(SM_CXFOCUSBORDER, dpi) + margin;
+  const int down =
+      Metric(SM_CYEDGE, dpi) + Metric(SM_CYBORDER, dpi) + Metric(SM_CYFOCUSBORDER, dpi) + margin;
+  return {extent.cx + 2 * across, extent.cy + 2 * down};
+}
+
+// Everything about a kind of control that Win32 needs; a picture has none of
+// it, being painted by the window itself.
+struct Kind {
+  const wchar_t* window_class = nullptr;
+  DWORD style = 0;
+  DWORD default_style = 0;  // in place of `style` for the default button
+  form::PixelSize (*need)(HWND control, HFONT font, std::string_view text, UINT dpi) = nullptr;
+  int pressed_code = kNoNotification;  // runs the control's action
+  // Puts the caret back at the start, so that a text scrolled to its end
+  // shows its start again.
+  int left_code = kNoNotification;
+};
+
+// A hint, never read: it may be selected and copied, not edited.
+constexpr Kind kField{.window_class = L"EDIT",
+                      .style = ES_AUTOHSCROLL | ES_READONLY,
+                      .need = FieldNeed,
+                      .left_code = EN_KILLFOCUS};
+constexpr Kind kButton{.window_class = L"BUTTON",
+                       .style = BS_PUSHBUTTON,
+                       .default_style = BS_DEFPUSHBUTTON,
+                       .need = ButtonNeed,
+                       .pressed_code = BN_CLICKED};
+constexpr Kind kNoControl{};
+
+const Kind& KindOf(form::ControlKind kind) {
+  switch (kind) {
+    case form::ControlKind::kTextField:
+      return kField;
+    case form::ControlKind::kPushButton:
+      return kButton;
+    case form::ControlKind::kPicture:
+      break;
+  }
+  return kNoControl;
+}
+
+HWND CreateControl(HWND parent, const form::Control& control, int id) {
+  const Kind& kind = KindOf(control.kind);
+  if (kind.window_class == nullptr) return nullptr;
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+  if (control.tab_index != form::kNoTabStop) style |= WS_TABSTOP;
+  style |= control.is_default ? kind.default_style : kind.style;
+  const std::wstring text = Widen(control.text);
+  return CreateWindowExW(0, kind.window_class, text.c_str(), style, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         GetModuleHandleW(nullptr), nullptr);
 }
 
 }  // namespace
@@ -52,22 +117,6 @@ const form::Control* ControlOf(const MainWindow& main_window, HWND child) {
   const auto* const found = std::find(controls.begin(), controls.end(), child);
   if (child == nullptr || found == controls.end()) return nullptr;
   return &form::kControls[static_cast<std::size_t>(found - controls.begin())];
-}
-
-int SystemColourIndex(form::SystemColour colour) {
-  switch (colour) {
-    case form::SystemColour::kButtonText:
-      return COLOR_BTNTEXT;
-    case form::SystemColour::kButtonFace:
-      return COLOR_BTNFACE;
-    case form::SystemColour::kWindowBackground:
-      return COLOR_WINDOW;
-    case form::SystemColour::kWindowText:
-      return COLOR_WINDOWTEXT;
-    case form::SystemColour::kNone:
-      break;
-  }
-  return COLOR_BTNFACE;  // not asked for: the form's background never names none
 }
 
 // The dialog manager tabs through children in z-order, so they are stacked
@@ -87,18 +136,18 @@ void CreateControls(MainWindow& main_window) {
   }
 }
 
-LRESULT ColourControl(const MainWindow& main_window, HDC dc, HWND child, LRESULT fallback) {
-  const form::Control* control = ControlOf(main_window, child);
-  if (control == nullptr) return fallback;
-  if (control->text_colour != form::SystemColour::kNone) SetTextColor(dc, TextColour(*control));
-  if (control->background == form::SystemColour::kNone) return fallback;
-  SetBkColor(dc, GetSysColor(SystemColourIndex(control->background)));
-  return reinterpret_cast<LRESULT>(GetSysColorBrush(SystemColourIndex(control->background)));
+form::PixelSize TextNeedOf(const form::Control& control, HWND child, HFONT font, UINT dpi) {
+  const Kind& kind = KindOf(control.kind);
+  return kind.need != nullptr ? kind.need(child, font, control.text, dpi) : form::PixelSize{};
 }
 
-void ShowFromStart(HWND field) {
-  SendMessageW(field, EM_SETSEL, 0, 0);
-  SendMessageW(field, EM_SCROLLCARET, 0, 0);
+bool Pressed(const form::Control& control, HWND child, WORD code) {
+  const Kind& kind = KindOf(control.kind);
+  if (code == kind.left_code) {
+    SendMessageW(child, EM_SETSEL, 0, 0);
+    SendMessageW(child, EM_SCROLLCARET, 0, 0);
+  }
+  return code == kind.pressed_code;
 }
 
 }  // namespace quorvel::win32

@@ -1,23 +1,15 @@
 #include "window/win32/layout.h"
 
-#include <string>
+#include <array>
 
+#include "window/win32/controls.h"
 #include "window/win32/dll_safety.h"
 #include "window/win32/system_function.h"
-#include "window/win32/wide.h"
 
-namespace quorvel::win32::layout {
+namespace quorvel::win32 {
 namespace {
 
-// Room left between the caption and the focus ring, in pixels at 96 dpi.
-constexpr int kCaptionMargin = 2;
-
-// Newer Windows scales per monitor; Windows 7 has only the system's DPI, so
-// these are looked up at run time.
-template <typename Function>
-Function* User32Function(const char* name) {
-  return quorvel::win32::SystemFunction<Function>(GetModuleHandleW(L"user32.dll"), name);
-}
+int Pixels(int twips, UINT dpi) { return form::TwipsToPixels(twips, static_cast<int>(dpi)); }
 
 UINT SystemDpi() {
   HDC screen = GetDC(nullptr);
@@ -26,20 +18,56 @@ UINT SystemDpi() {
   return static_cast<UINT>(dpi);
 }
 
-int Metric(int index, UINT dpi) {
-  static auto* const for_dpi = User32Function<int WINAPI(int, UINT)>("GetSystemMetricsForDpi");
-  return for_dpi != nullptr ? for_dpi(index, dpi) : GetSystemMetrics(index);
+// The system's message font, the toolkit's default, at `dpi`; the caller owns it.
+HFONT MessageFont(UINT dpi) {
+  static auto* const metrics_for_dpi =
+      User32Function<BOOL WINAPI(UINT, UINT, void*, UINT, UINT)>("SystemParametersInfoForDpi");
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (metrics_for_dpi != nullptr) {
+    metrics_for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+  } else {
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi),
+                                            static_cast<int>(SystemDpi()));
+  }
+  return CreateFontIndirectW(&metrics.lfMessageFont);
 }
 
-SIZE TextExtent(HWND control, HFONT font, std::string_view text) {
-  const std::wstring wide = Widen(text);
-  HDC dc = GetDC(control);
-  HGDIOBJ previous = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  SelectObject(dc, previous);
-  ReleaseDC(control, dc);
-  return size;
+// The client area is the layout's; the frame is the one the window has, which
+// a minimized window cannot show, so then the one its style has at its DPI.
+SIZE WindowSizeForClient(HWND window, UINT layout_dpi, UINT dpi) {
+  const auto dpi_for_layout = static_cast<int>(layout_dpi);
+  RECT rect{0, 0, form::TwipsToPixels(form::kClientWidth, dpi_for_layout),
+            form::TwipsToPixels(form::kClientHeight, dpi_for_layout)};
+  RECT outer{};
+  RECT inner{};
+  if (IsIconic(window) == 0 && GetWindowRect(window, &outer) != 0 &&
+      GetClientRect(window, &inner) != 0 && inner.right > 0 && inner.bottom > 0) {
+    return {rect.right + (outer.right - outer.left) - inner.right,
+            rect.bottom + (outer.bottom - outer.top) - inner.bottom};
+  }
+  static auto* const adjust =
+      User32Function<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+  if (adjust != nullptr) {
+    adjust(&rect, kWindowStyle, FALSE, kWindowExStyle, dpi);
+  } else {
+    AdjustWindowRectEx(&rect, kWindowStyle, FALSE, kWindowExStyle);
+  }
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// What each text control needs in the font it has been given.
+std::array<form::TextNeed, form::kTextControlCount> TextNeeds(const MainWindow& main_window,
+                                                              HFONT font, UINT dpi) {
+  std::array<form::TextNeed, form::kTextControlCount> needs{};
+  auto* need = needs.begin();
+  for (std::size_t i = 0; i < form::kControls.size(); ++i) {
+    const form::Control& control = form::kControls[i];
+    if (!form::IsTextControl(control.kind)) continue;
+    *need++ = {&control, TextNeedOf(control, main_window.controls[i], font, dpi)};
+  }
+  return needs;
 }
 
 // shcore is loaded only where the window's own DPI is not there to ask.
@@ -47,13 +75,19 @@ DpiQueries SystemDpiQueries() {
   static const DpiQueries queries = [] {
     DpiQueries found{.for_window = User32Function<UINT WINAPI(HWND)>("GetDpiForWindow")};
     if (found.for_window == nullptr) {
-      found.for_monitor =
-          quorvel::win32::SystemFunction<HRESULT WINAPI(HMONITOR, int, UINT*, UINT*)>(
-              LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
+      found.for_monitor = SystemFunction<HRESULT WINAPI(HMONITOR, int, UINT*, UINT*)>(
+          LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
     }
     return found;
   }();
   return queries;
+}
+
+bool HasLayoutSize(const MainWindow& main_window) {
+  RECT client{};
+  GetClientRect(main_window.window, &client);
+  return client.right == Pixels(form::kClientWidth, main_window.layout_dpi) &&
+         client.bottom == Pixels(form::kClientHeight, main_window.layout_dpi);
 }
 
 }  // namespace
@@ -77,70 +111,47 @@ UINT DpiOf(HWND window, const DpiQueries& queries) {
 
 UINT DpiOf(HWND window) { return DpiOf(window, SystemDpiQueries()); }
 
-// The client area is the layout's; the frame is the one the window has, which
-// a minimized window cannot show, so then the one its style has at its DPI.
-SIZE WindowSizeForClient(HWND window, DWORD style, DWORD ex_style, UINT layout_dpi, UINT dpi) {
-  const auto dpi_for_layout = static_cast<int>(layout_dpi);
-  RECT rect{0, 0, form::TwipsToPixels(form::kClientWidth, dpi_for_layout),
-            form::TwipsToPixels(form::kClientHeight, dpi_for_layout)};
-  RECT outer{};
-  RECT inner{};
-  if (IsIconic(window) == 0 && GetWindowRect(window, &outer) != 0 &&
-      GetClientRect(window, &inner) != 0 && inner.right > 0 && inner.bottom > 0) {
-    return {rect.right + (outer.right - outer.left) - inner.right,
-            rect.bottom + (outer.bottom - outer.top) - inner.bottom};
+// The font stays the user's, at the window's DPI; the layout grows from that
+// DPI until every text fits, and the window's client area with it unless the
+// user has given the window a size of their own.
+void LayOut(MainWindow& main_window, UINT dpi, bool size_window) {
+  HFONT font = MessageFont(dpi);
+  for (HWND control : main_window.controls) {
+    if (control != nullptr) {
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
   }
-  static auto* const adjust =
-      User32Function<BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
-  if (adjust != nullptr) {
-    adjust(&rect, style, FALSE, ex_style, dpi);
-  } else {
-    AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+  const auto needs = TextNeeds(main_window, font, dpi);
+  const auto layout_dpi = static_cast<UINT>(form::LayoutDpi(static_cast<int>(dpi), needs));
+  for (std::size_t i = 0; i < form::kControls.size(); ++i) {
+    if (main_window.controls[i] == nullptr) continue;
+    const form::TwipRect& bounds = form::kControls[i].bounds;
+    SetWindowPos(main_window.controls[i], nullptr, Pixels(bounds.left, layout_dpi),
+                 Pixels(bounds.top, layout_dpi), Pixels(bounds.width, layout_dpi),
+                 Pixels(bounds.height, layout_dpi), SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  return {rect.right - rect.left, rect.bottom - rect.top};
-}
-
-// The system's message font, the toolkit's default, at the window's DPI.
-HFONT MessageFont(UINT dpi) {
-  static auto* const metrics_for_dpi =
-      User32Function<BOOL WINAPI(UINT, UINT, void*, UINT, UINT)>("SystemParametersInfoForDpi");
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (metrics_for_dpi != nullptr) {
-    metrics_for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-  } else {
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi),
-                                            static_cast<int>(SystemDpi()));
+  main_window.layout_dpi = layout_dpi;
+  if (size_window) {
+    const SIZE size = WindowSizeForClient(main_window.window, layout_dpi, dpi);
+    SetWindowPos(main_window.window, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  return CreateFontIndirectW(&metrics.lfMessageFont);
+  main_window.pictures.ChooseFor(layout_dpi);
+  RedrawWindow(main_window.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  if (main_window.font != nullptr) DeleteObject(main_window.font);
+  main_window.font = font;
 }
 
-// The hint never scrolls when its text, the field's margins (set from the
-// font) and the caret after the last letter fit inside the field.
-form::PixelSize HintNeed(HWND field, HFONT font, std::string_view text) {
-  const SIZE extent = TextExtent(field, font, text);
-  const auto margins = static_cast<DWORD>(SendMessageW(field, EM_GETMARGINS, 0, 0));
-  UINT caret = 1;
-  SystemParametersInfoW(SPI_GETCARETWIDTH, 0, &caret, 0);
-  RECT frame{};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(field, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongW(field, GWL_EXSTYLE)));
-  return {extent.cx + LOWORD(margins) + HIWORD(margins) + static_cast<int>(caret) +
-              (frame.right - frame.left),
-          extent.cy + (frame.bottom - frame.top)};
+// The system's rectangle keeps the window under the pointer while it is
+// dragged across monitors, and scales the size it had, even one the user gave.
+// A window of the layout's size then takes the new layout's size, which the
+// scaled one misses where the font needs another step.
+void FollowDpiChange(MainWindow& main_window, UINT dpi, const RECT& suggested) {
+  const bool as_laid_out = HasLayoutSize(main_window);
+  SetWindowPos(main_window.window, nullptr, suggested.left, suggested.top,
+               suggested.right - suggested.left, suggested.bottom - suggested.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  LayOut(main_window, dpi, as_laid_out);
 }
 
-// The caption stays clear of the button's edge, the default button's frame
-// and the focus ring, with a margin inside them.
-form::PixelSize CaptionNeed(HWND button, HFONT font, std::string_view text, UINT dpi) {
-  const SIZE extent = TextExtent(button, font, text);
-  const int margin = MulDiv(kCaptionMargin, static_cast<int>(dpi), form::kReferenceDpi);
-  const int across =
-      Metric(SM_CXEDGE, dpi) + Metric(SM_CXBORDER, dpi) + Metric(SM_CXFOCUSBORDER, dpi) + margin;
-  const int down =
-      Metric(SM_CYEDGE, dpi) + Metric(SM_CYBORDER, dpi) + Metric(SM_CYFOCUSBORDER, dpi) + margin;
-  return {extent.cx + 2 * across, extent.cy + 2 * down};
-}
-
-}  // namespace quorvel::win32::layout
+}  // namespace quorvel::win32

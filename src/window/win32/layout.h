@@ -1,13 +1,13 @@
-// The Win32 window's DPI and font, and the room its texts need in them.
+// The Win32 window's layout: the DPI it is drawn at, from its texts in the
+// user's font, its controls placed at that DPI, and the layout again when the
+// window's DPI changes.
 #pragma once
 
 #include <windows.h>
 
-#include <string_view>
+#include "window/win32/main_window.h"
 
-#include "window/form.h"
-
-namespace quorvel::win32::layout {
+namespace quorvel::win32 {
 
 // The calls that tell a window's DPI, where the system has them.
 struct DpiQueries {
@@ -22,16 +22,10 @@ UINT DpiOf(HWND window);
 // The same, asking only what `queries` offers, as an older Windows would.
 UINT DpiOf(HWND window, const DpiQueries& queries);
 
-// The system's message font, the toolkit's default, at `dpi`; the caller owns it.
-HFONT MessageFont(UINT dpi);
+// Sets the font for `dpi` and the layout at the DPI its texts need.
+void LayOut(MainWindow& main_window, UINT dpi, bool size_window = true);
 
-// The size a window of this style needs for the layout's client area.
-SIZE WindowSizeForClient(HWND window, DWORD style, DWORD ex_style, UINT layout_dpi, UINT dpi);
+// Follows the system's suggested rectangle for a new DPI and lays out again.
+void FollowDpiChange(MainWindow& main_window, UINT dpi, const RECT& suggested);
 
-// The hint never scrolls when its text, the field's margins and the caret fit.
-form::PixelSize HintNeed(HWND field, HFONT font, std::string_view text);
-
-// The caption clear of the button's edge, the default frame and the focus ring.
-form::PixelSize CaptionNeed(HWND button, HFONT font, std::string_view text, UINT dpi);
-
-}  // namespace quorvel::win32::layout
+}  // namespace quorvel::win32

@@ -1,95 +1,158 @@
-// The window's layout at the display's DPI, and what it paints itself.
 #include "window/win32/main_window.h"
 
-#include <array>
+#include <string>
 
+#include "resource_ids.h"
+#include "window/action.h"
+#include "window/win32/colours.h"
+#include "window/win32/controls.h"
+#include "window/win32/error_box.h"
 #include "window/win32/layout.h"
+#include "window/win32/wide.h"
 
 namespace quorvel::win32 {
 namespace {
 
-int Pixels(int twips, UINT dpi) { return form::TwipsToPixels(twips, static_cast<int>(dpi)); }
+constexpr wchar_t kClassName[] = L"QuorvelForm1";
 
-// What each text control needs in the font it has been given.
-std::array<form::TextNeed, form::kTextControlCount> TextNeeds(const MainWindow& main_window,
-                                                              HFONT font, UINT dpi) {
-  std::array<form::TextNeed, form::kTextControlCount> needs{};
-  auto* need = needs.begin();
-  for (std::size_t i = 0; i < form::kControls.size(); ++i) {
-    const form::Control& control = form::kControls[i];
-    HWND child = main_window.controls[i];
-    switch (control.kind) {
-      case form::ControlKind::kTextField:
-        *need++ = {&control, layout::HintNeed(child, font, control.text)};
-        break;
-      case form::ControlKind::kPushButton:
-        *need++ = {&control, layout::CaptionNeed(child, font, control.text, dpi)};
-        break;
-      case form::ControlKind::kPicture:
-        break;
-    }
-  }
-  return needs;
+MainWindow& MainWindowOf(HWND window) {
+  return *reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-bool HasLayoutSize(const MainWindow& main_window) {
-  RECT client{};
-  GetClientRect(main_window.window, &client);
-  return client.right == Pixels(form::kClientWidth, main_window.layout_dpi) &&
-         client.bottom == Pixels(form::kClientHeight, main_window.layout_dpi);
+// A control's action when it is pressed; any other notification its kind handles.
+void Command(MainWindow& main_window, HWND child, WORD code) {
+  const form::Control* control = ControlOf(main_window, child);
+  if (control == nullptr || !Pressed(*control, child, code)) return;
+  if (const auto box = RunAction(control->action)) ReportAndEnd(main_window.window, *box);
 }
 
-}  // namespace
-
-// The font stays the user's, at the window's DPI; the layout grows from that
-// DPI until every text fits, and the window's client area with it unless the
-// user has given the window a size of their own.
-void LayOut(MainWindow& main_window, UINT dpi, bool size_window) {
-  HFONT font = layout::MessageFont(dpi);
-  for (HWND control : main_window.controls) {
-    if (control != nullptr) {
-      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    }
-  }
-  const auto needs = TextNeeds(main_window, font, dpi);
-  const auto layout_dpi = static_cast<UINT>(form::LayoutDpi(static_cast<int>(dpi), needs));
-  for (std::size_t i = 0; i < form::kControls.size(); ++i) {
-    if (main_window.controls[i] == nullptr) continue;
-    const form::TwipRect& bounds = form::kControls[i].bounds;
-    SetWindowPos(main_window.controls[i], nullptr, Pixels(bounds.left, layout_dpi),
-                 Pixels(bounds.top, layout_dpi), Pixels(bounds.width, layout_dpi),
-                 Pixels(bounds.height, layout_dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  main_window.layout_dpi = layout_dpi;
-  if (size_window) {
-    const SIZE size = layout::WindowSizeForClient(main_window.window, kWindowStyle, kWindowExStyle,
-                                                  layout_dpi, dpi);
-    SetWindowPos(main_window.window, nullptr, 0, 0, size.cx, size.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  main_window.pictures.ChooseFor(layout_dpi);
-  RedrawWindow(main_window.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  if (main_window.font != nullptr) DeleteObject(main_window.font);
-  main_window.font = font;
-}
-
-// The system's rectangle keeps the window under the pointer while it is
-// dragged across monitors, and scales the size it had, even one the user gave.
-// A window of the layout's size then takes the new layout's size, which the
-// scaled one misses where the font needs another step.
-void FollowDpiChange(MainWindow& main_window, UINT dpi, const RECT& suggested) {
-  const bool as_laid_out = HasLayoutSize(main_window);
-  SetWindowPos(main_window.window, nullptr, suggested.left, suggested.top,
-               suggested.right - suggested.left, suggested.bottom - suggested.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-  LayOut(main_window, dpi, as_laid_out);
-}
-
+// The form's background, and over it the pictures in their stacking order.
 void PaintClient(const MainWindow& main_window, HDC dc) {
   RECT client{};
   GetClientRect(main_window.window, &client);
   FillRect(dc, &client, GetSysColorBrush(SystemColourIndex(form::kBackground)));
   main_window.pictures.Paint(dc);
+}
+
+void Paint(const MainWindow& main_window) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(main_window.window, &paint);
+  if (dc == nullptr) return;
+  PaintClient(main_window, dc);
+  EndPaint(main_window.window, &paint);
+}
+
+LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* created =
+        static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    created->window = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+  }
+  if (GetWindowLongPtrW(window, GWLP_USERDATA) == 0) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  MainWindow& main_window = MainWindowOf(window);
+  switch (message) {
+    case WM_COMMAND:
+      Command(main_window, reinterpret_cast<HWND>(lparam), HIWORD(wparam));
+      return 0;
+    case DM_GETDEFID:  // Enter presses the default button
+      if (main_window.default_button == nullptr) return 0;
+      return MAKELRESULT(GetDlgCtrlID(main_window.default_button), DC_HASDEFID);
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        main_window.focus = GetFocus();
+      } else {
+        SetFocus(main_window.focus != nullptr ? main_window.focus : main_window.first_tab_stop);
+      }
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      return ColourControl(main_window, reinterpret_cast<HDC>(wparam),
+                           reinterpret_cast<HWND>(lparam),
+                           DefWindowProcW(window, message, wparam, lparam));
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers the whole client area
+    case WM_PAINT:
+      Paint(main_window);
+      return 0;
+    case WM_PRINTCLIENT:  // a themed control draws what lies behind its corners
+      PaintClient(main_window, reinterpret_cast<HDC>(wparam));
+      return 0;
+    case WM_DPICHANGED:
+      FollowDpiChange(main_window, HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(main_window.exit_status);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// An exception must not cross the system's frames: it ends the program here,
+// reported in the error box like a failed reset.
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+  try {
+    return HandleMessage(window, message, wparam, lparam);
+  } catch (...) {
+    static bool reporting = false;  // the box runs messages of its own
+    if (reporting) return 0;
+    reporting = true;
+    ReportAndEnd(window, UnexpectedErrorBox());
+    return 0;
+  }
+}
+
+bool RegisterWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  const auto icon = [&](int metric_x, int metric_y) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_QUORVEL), IMAGE_ICON,
+                                         GetSystemMetrics(metric_x), GetSystemMetrics(metric_y),
+                                         LR_DEFAULTCOLOR));
+  };
+  window_class.hIcon = icon(SM_CXICON, SM_CYICON);
+  window_class.hIconSm = icon(SM_CXSMICON, SM_CYSMICON);
+  window_class.hbrBackground = GetSysColorBrush(SystemColourIndex(form::kBackground));
+  window_class.lpszClassName = kClassName;
+  return RegisterClassExW(&window_class) != 0;
+}
+
+}  // namespace
+
+// Shown owned by the window and modal; then the window goes, and with it the
+// program, with status 1: WM_DESTROY posts the one quit message. A window
+// whose state is not yet attached never gets that far, so it posts its own.
+void ReportAndEnd(HWND window, const ErrorBox& box) {
+  ShowErrorBox(window, box);
+  if (GetWindowLongPtrW(window, GWLP_USERDATA) != 0) {
+    MainWindowOf(window).exit_status = 1;
+  } else {
+    PostQuitMessage(1);
+  }
+  DestroyWindow(window);
+}
+
+bool CreateMainWindow(MainWindow& main_window, HINSTANCE instance, int show) {
+  if (!RegisterWindowClass(instance)) return false;
+  const std::wstring caption = Widen(form::kCaption);
+  if (CreateWindowExW(kWindowExStyle, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
+                      &main_window) == nullptr) {
+    return false;
+  }
+  CreateControls(main_window);
+  LayOut(main_window, DpiOf(main_window.window));
+  ShowWindow(main_window.window, show);
+  RedrawWindow(main_window.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  main_window.pictures.Painted(main_window.window);
+  return true;
 }
 
 }  // namespace quorvel::win32

@@ -1,11 +1,12 @@
-// The described window as Win32 builds it: its controls, their layout at the
-// display's DPI, its colours and the pictures it paints itself.
+// The described window as Win32 builds it: its state, its window procedure,
+// what it paints itself, and the one error box that ends it.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
 
+#include "window/error_box.h"
 #include "window/form.h"
 #include "window/win32/pictures.h"
 
@@ -27,30 +28,13 @@ struct MainWindow {
   int exit_status = 0;
 };
 
-// The text controls as native windows, in the tab order the form gives.
-void CreateControls(MainWindow& main_window);
+// The window with its controls, laid out at its DPI and shown as `show` asks;
+// the pictures the first paint did not need follow it. False where Windows
+// would not make the window.
+bool CreateMainWindow(MainWindow& main_window, HINSTANCE instance, int show);
 
-// Sets the font for `dpi` and the layout at the DPI its texts need.
-void LayOut(MainWindow& main_window, UINT dpi, bool size_window = true);
-
-// Follows the system's suggested rectangle for a new DPI and lays out again.
-void FollowDpiChange(MainWindow& main_window, UINT dpi, const RECT& suggested);
-
-// The form's background, and over it the pictures in their stacking order.
-void PaintClient(const MainWindow& main_window, HDC dc);
-
-// Colours a text control by the roles the form gives it: sets them in `dc`
-// and returns the background's brush, or `fallback` where it gives none.
-LRESULT ColourControl(const MainWindow& main_window, HDC dc, HWND child, LRESULT fallback);
-
-// The form's entry for a control's window; nullptr for any other window.
-const form::Control* ControlOf(const MainWindow& main_window, HWND child);
-
-// Tab selects the whole hint, which scrolls to its end where it is too long;
-// leaving the field shows its start again.
-void ShowFromStart(HWND field);
-
-// The system's index of a colour role.
-int SystemColourIndex(form::SystemColour colour);
+// Shows the box owned by the window, then destroys the window, which ends the
+// program with status 1.
+void ReportAndEnd(HWND window, const ErrorBox& box);
 
 }  // namespace quorvel::win32

@@ -35,7 +35,7 @@ int PictureResource(form::Picture picture, int dpi) {
 Pictures::Pictures() {
   std::size_t next = kCount;
   for (const form::Control& control : form::kControls) {
-    if (control.picture != form::Picture::kNone) areas_.at(--next).control = &control;
+    if (form::IsPicture(control)) areas_.at(--next).control = &control;
   }
 }
 

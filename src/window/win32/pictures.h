@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <array>
 
 #include "window/form.h"
@@ -38,9 +37,7 @@ class Pictures {
     int resource = 0;
     HBITMAP bitmap = nullptr;
   };
-  static constexpr std::size_t kCount = std::count_if(
-      form::kControls.begin(), form::kControls.end(),
-      [](const form::Control& control) { return control.picture != form::Picture::kNone; });
+  static constexpr std::size_t kCount = form::kPictureCount;
 
   void Load(Area& area) const;
   [[nodiscard]] RECT Place(const Area& area) const;

@@ -12,4 +12,11 @@ Function* SystemFunction(HMODULE module, const char* name) {
   return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(found));
 }
 
+// Newer Windows scales per monitor; Windows 7 has only the system's DPI, so
+// the calls for it are looked up at run time.
+template <typename Function>
+Function* User32Function(const char* name) {
+  return SystemFunction<Function>(GetModuleHandleW(L"user32.dll"), name);
+}
+
 }  // namespace quorvel::win32

@@ -1,4 +1,4 @@
-#include "window/gtk/error_dialog.h"
+#include "window/gtk/error_box.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "window/gtk/style.h"
+#include "window/gtk/colours.h"
 
 #include <string>
 
@@ -24,15 +24,7 @@ const char* ThemeColourName(SystemColour role) {
   return nullptr;
 }
 
-// The theme's minimum sizes would outgrow the described geometry. A button's
-// padding keeps its caption clear of its border and focus ring; a field has
-// no border, as on the home platform.
-constexpr const char* kKindRules = R"(
-button.form-control { min-width: 0; min-height: 0; padding: 3px 5px; outline-width: 1px;
-                      outline-offset: -3px; }
-entry.form-control { min-height: 0; padding: 1px 2px 0; border: none; border-radius: 0;
-                     box-shadow: none; }
-)";
+}  // namespace
 
 std::string ColourRules() {
   std::string rules;
@@ -50,17 +42,6 @@ std::string ColourRules() {
     }
   }
   return rules;
-}
-
-}  // namespace
-
-void ApplyStyle() {
-  const std::string rules = kKindRules + ColourRules();
-  GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, rules.c_str(), -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
 }
 
 GdkRGBA ThemeColour(GtkWidget* widget, form::SystemColour role) {

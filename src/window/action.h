@@ -1,0 +1,25 @@
+// What pressing a control does, run the same way by both front ends.
+#pragma once
+
+#include <optional>
+
+#include "window/error_box.h"
+#include "window/form.h"
+
+namespace quorvel {
+
+// Runs the action; the box to show where it failed, nothing where it worked
+// or there is nothing to do. Any other exception passes through, as from
+// ClearBanListOrReport.
+inline std::optional<ErrorBox> RunAction(form::Action action,
+                                         const TextConversion& conversion = {}) {
+  switch (action) {
+    case form::Action::kClearBanList:
+      return ClearBanListOrReport(conversion);
+    case form::Action::kNone:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quorvel
