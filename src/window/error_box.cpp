@@ -36,6 +36,23 @@ constexpr std::array<std::array<std::string_view, 3>, 2> kAdvice{{
     {kCommandFolderMissingAdvice, kNotWritableAdvice, kCommandWriteFailedAdvice},  // kCommand
 }};
 
+// Each problem's column in kAdvice. Only the build evaluates it, so a problem
+// added without its advice fails there (-Wswitch) at no cost to the program.
+consteval std::size_t AdviceColumn(BanListProblem problem) {
+  switch (problem) {
+    case BanListProblem::kFolderMissing:
+      return 0;
+    case BanListProblem::kNotWritable:
+      return 1;
+    case BanListProblem::kWriteFailed:
+      return 2;
+  }
+  return kAdvice[0].size();
+}
+static_assert(AdviceColumn(BanListProblem::kFolderMissing) == 0 &&
+              AdviceColumn(BanListProblem::kNotWritable) == 1 &&
+              AdviceColumn(BanListProblem::kWriteFailed) == kAdvice[0].size() - 1);
+
 std::string_view Advice(BanListProblem problem, Audience audience) {
   return kAdvice[static_cast<std::size_t>(audience)][static_cast<std::size_t>(problem)];
 }
