@@ -910,20 +910,29 @@ class LightPackageTest(GameTest):
                                    env=self.env, capture_output=True, text=True)
         self.assertEqual(simulated.returncode, 0, simulated.stdout + simulated.stderr)
 
-    @unittest.skipUnless(KIND == "deb", "the launcher is in the .deb")
-    def test_the_readme_launcher_line_clears_the_list_of_that_folder(self):
+    def readme_line_in_a_game_folder(self, command):
+        """The README's line for this command, the packages unpacked for it to
+        run from, and a home whose game folder the line names, with a list of
+        one ban. Its environment has no display."""
         root = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-root-"))
         self.addCleanup(shutil.rmtree, root)
         for package in self.packages():
             subprocess.run(["dpkg-deb", "-x", package, root], check=True)
         home = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-home-"))
         self.addCleanup(shutil.rmtree, home)
-        line = readme.command("quorvel-open")
+        line = readme.command(command)
         self.game = home / line.split("~/", 1)[1]
         self.make_server_folder(b"$Ban::numBans = 1;\r\n")
+        env = readme.environment(home, PATH=f"{root / 'usr/bin'}:/usr/bin:/bin")
+        env.pop("DISPLAY", None)
+        return home, line, env
+
+    @unittest.skipUnless(KIND == "deb", "the launcher is in the .deb")
+    def test_the_readme_launcher_line_clears_the_list_of_that_folder(self):
+        home, line, env = self.readme_line_in_a_game_folder("quorvel-open")
         start_display()
         self.addCleanup(stop_display)
-        env = readme.environment(home, PATH=f"{root / 'usr/bin'}:/usr/bin:/bin")
+        env["DISPLAY"] = os.environ["DISPLAY"]
         program = Running(home, ["bash", "-c", line], env=env)
         self.addCleanup(program.stop)
         x11.press(program.window, "Return")
@@ -933,18 +942,7 @@ class LightPackageTest(GameTest):
 
     @unittest.skipUnless(KIND == "deb", "the command's Linux build is in the .deb")
     def test_the_readme_command_line_clears_the_list_with_no_display(self):
-        root = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-root-"))
-        self.addCleanup(shutil.rmtree, root)
-        for package in self.packages():
-            subprocess.run(["dpkg-deb", "-x", package, root], check=True)
-        home = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-home-"))
-        self.addCleanup(shutil.rmtree, home)
-        line = readme.command("quorvel-clear")
-        self.game = home / line.split("~/", 1)[1]
-        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
-        env = readme.environment(home, PATH=f"{root / 'usr/bin'}:/usr/bin:/bin")
-        env.pop("DISPLAY", None)
-        env.pop("WAYLAND_DISPLAY", None)
+        home, line, env = self.readme_line_in_a_game_folder("quorvel-clear")
         done = subprocess.run(["bash", "-c", line], cwd=home, env=env, capture_output=True,
                               text=True, timeout=30)
         self.assertEqual((done.returncode, done.stderr), (0, ""))
