@@ -160,6 +160,15 @@ class BuildTreeCase:
         self.assertEqual(changed, {}, "(mode before, mode after)")
 
 
+def lintian_tags(deb):
+    """The tags of lintian's errors and warnings for a package, and all it said."""
+    shown = subprocess.run(["lintian", "--pedantic", "--info", "--display-experimental",
+                            "--tag-display-limit", "0", deb],
+                           capture_output=True, text=True).stdout
+    tags = {line.split()[2] for line in shown.splitlines() if line[:2] in ("E:", "W:")}
+    return tags, shown
+
+
 def desktop_entry(path):
     entry = configparser.ConfigParser(interpolation=None)
     entry.optionxform = str
@@ -202,11 +211,8 @@ class DebTest(BuildTreeCase, unittest.TestCase):
         self.assertIn("Section: utils", control)
 
     def test_lintian_names_nothing_but_the_missing_address(self):
-        shown = subprocess.run(["lintian", "--pedantic", "--info", "--display-experimental",
-                                "--tag-display-limit", "0", self.deb],
-                               capture_output=True, text=True).stdout
-        tags = [line.split()[:3] for line in shown.splitlines() if line[:2] in ("E:", "W:")]
-        self.assertLessEqual({tag for _, _, tag in tags}, ALLOWED_LINTIAN, shown)
+        tags, shown = lintian_tags(self.deb)
+        self.assertLessEqual(tags, ALLOWED_LINTIAN, shown)
 
     def test_modes_owners_and_times_are_fixed_whatever_the_umask(self):
         data = subprocess.run(["dpkg-deb", "--fsys-tarfile", self.deb], check=True,
@@ -361,11 +367,8 @@ class CommandDebTest(unittest.TestCase):
         self.assertLessEqual(needed, {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"})
 
     def test_lintian_names_nothing_but_the_missing_address(self):
-        shown = subprocess.run(["lintian", "--pedantic", "--info", "--display-experimental",
-                                "--tag-display-limit", "0", self.deb],
-                               capture_output=True, text=True).stdout
-        tags = [line.split()[:3] for line in shown.splitlines() if line[:2] in ("E:", "W:")]
-        self.assertLessEqual({tag for _, _, tag in tags}, ALLOWED_LINTIAN, shown)
+        tags, shown = lintian_tags(self.deb)
+        self.assertLessEqual(tags, ALLOWED_LINTIAN, shown)
 
     @unittest.skipUnless(os.geteuid() == 0, "a root of its own needs root")
     def test_runs_in_a_root_that_holds_only_its_run_time(self):
