@@ -1,7 +1,7 @@
 // The one job of the program: reset the game server's ban list.
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -21,19 +21,23 @@ enum class BanListProblem {
 };
 
 // A failed reset: the system's error number (errno, or GetLastError() on
-// Windows), its description from the system, and the full path tried.
-class BanListError : public std::runtime_error {
+// Windows), its description from the system, and the full path tried. Not a
+// std::runtime_error: that one keeps its text in the run time's older string
+// class, whose code and unwind tables would be linked in just for it.
+class BanListError : public std::exception {
  public:
-  BanListError(BanListProblem problem, int code, const std::string& description, std::string path);
+  BanListError(BanListProblem problem, int code, std::string description, std::string path);
 
   [[nodiscard]] BanListProblem Problem() const noexcept { return problem_; }
   [[nodiscard]] int Code() const noexcept { return code_; }
-  [[nodiscard]] std::string Description() const { return what(); }
+  [[nodiscard]] const char* what() const noexcept override { return description_.c_str(); }
+  [[nodiscard]] const std::string& Description() const noexcept { return description_; }
   [[nodiscard]] const std::string& Path() const noexcept { return path_; }
 
  private:
   BanListProblem problem_;
   int code_;
+  std::string description_;
   std::string path_;
 };
 

@@ -4,8 +4,11 @@
 
 namespace quorvel {
 
-BanListError::BanListError(BanListProblem problem, int code, const std::string& description,
+BanListError::BanListError(BanListProblem problem, int code, std::string description,
                            std::string path)
-    : std::runtime_error(description), problem_(problem), code_(code), path_(std::move(path)) {}
+    : problem_(problem),
+      code_(code),
+      description_(std::move(description)),
+      path_(std::move(path)) {}
 
 }  // namespace quorvel

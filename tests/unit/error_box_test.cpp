@@ -183,6 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
         // An exception's text may come from the system, in its encoding.
         UnexpectedRow{"StandardException", [] { throw std::runtime_error("out of memory"); },
                       "<system:out of memory>"},
+        // One escaping where no reset expects it still reads as the system put it.
+        UnexpectedRow{"BanListErrorElsewhere",
+                      [] { throw BanListError(BanListProblem::kNotWritable, 5, "Denied", kPath); },
+                      "<system:Denied>"},
         UnexpectedRow{"AnythingElse", [] { throw 42; }, "an exception of unknown type"}),
     RowName());
 
