@@ -107,6 +107,52 @@ def head_png_bytes(dpi):
     return out.getvalue()
 
 
+def rle8_row(row):
+    """One row in BI_RLE8: a run of one index as (count, index); three or more
+    pixels that differ as they are (absolute mode, padded to a word); then the
+    row's end."""
+    out = bytearray()
+    i = 0
+    while i < len(row):
+        run = 1
+        while i + run < len(row) and run < 255 and row[i + run] == row[i]:
+            run += 1
+        if run >= 2:
+            out += bytes((run, row[i]))
+            i += run
+            continue
+        end = i
+        while end < len(row) and end - i < 255 and not (
+                end + 2 < len(row) and row[end] == row[end + 1] == row[end + 2]):
+            end += 1
+        if end - i < 3:  # too short for absolute mode
+            out += b"".join(bytes((1, index)) for index in row[i:end])
+        else:
+            out += bytes((0, end - i)) + bytes(row[i:end]) + b"\0" * ((end - i) % 2)
+        i = end
+    return bytes(out + b"\0\0")
+
+
+def head_bmp_bytes(dpi):
+    """The head picture as an 8-bit bitmap, run-length coded, bottom up (as a
+    coded bitmap must be), with only the colours it uses."""
+    picture = head_picture(dpi)
+    width, height = picture.size
+    used = sorted(set(picture.getdata()))
+    index = {colour: i for i, colour in enumerate(used)}
+    pixels = [index[colour] for colour in picture.getdata()]
+    rows = range(height - 1, -1, -1)
+    bits = b"".join(rle8_row(pixels[y * width:(y + 1) * width]) for y in rows) + b"\0\1"
+    palette = picture.getpalette()
+    quads = b"".join(bytes((palette[3 * c + 2], palette[3 * c + 1], palette[3 * c], 0))
+                     for c in used)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 1,  # BI_RLE8
+                       len(bits), 0, 0, len(used), 0)
+    offset = 14 + len(info) + len(quads)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(bits), 0, 0, offset)
+    return header + info + quads + bits
+
+
 def backdrop_png_bytes():
     out = io.BytesIO()
     Image.new("RGB", BACKDROP_SIZE, WHITE).save(out, "PNG", optimize=True)
@@ -139,6 +185,8 @@ ARTWORK = {
     "backdrop.png": backdrop_png_bytes,
     **{drawing.bundled: lambda dpi=drawing.dpi: head_png_bytes(dpi)
        for drawing in artwork.drawings_of("kHead")},
+    **{drawing.resource_file: lambda dpi=drawing.dpi: head_bmp_bytes(dpi)
+       for drawing in artwork.drawings_of("kHead") if drawing.resource_type == "BITMAP"},
     **app_icons(),
 }
 

@@ -4,7 +4,8 @@ Wine opens a path past MAX_PATH without the long-path prefix, lets CREATE_ALWAYS
 replace a hidden or system list, and finds a DLL planted beside the program
 whether or not the search is restricted: what Windows refuses or does there,
 Wine lets pass. Its debug channels still show what the program asked for, so
-the trace stands in for the platform here."""
+the trace stands in for the platform here; and they show what the program
+mapped into its process, which makes most of its memory."""
 
 import os
 import re
@@ -15,6 +16,7 @@ import front_ends
 import x11
 from harness import (CLEARED, LIST, GameTest, Running, ban_list, start_display, stop_display,
                      wait_until)
+from window_test import shows_the_head
 
 MAX_PATH = 260
 OPEN_ALWAYS = 4
@@ -29,6 +31,8 @@ SYSTEM_FOLDER = r"C:\windows\system32"
 # The loader's line for each image it maps into the process.
 MAPPED = re.compile(r'trace:module:map_image_into_view mapping PE file L"(?P<path>[^"]+)"')
 # Common controls 6, the themed ones, live side by side with older versions.
+# The imaging component, with the COM it runs on, is about 2 MiB of the process.
+IMAGING = "windowscodecs.dll"
 COMMON_CONTROLS_6 = re.compile(r"\\winsxs\\x86_microsoft\.windows\.common-controls_"
                                r"6595b64144ccf1df_6\.[^\\]*\\comctl32\.dll$", re.IGNORECASE)
 
@@ -123,6 +127,36 @@ class WineTraceTest(GameTest):
                   if match and match["path"].lower().endswith("comctl32.dll")]
         self.assertEqual(len(mapped), 1, mapped)
         self.assertRegex(mapped[0], COMMON_CONTROLS_6)
+
+    def mapped_once_the_head_shows(self, display_dpi):
+        """The DLLs mapped into the program's process by the time its head shows
+        on a screen of this DPI, and the DPI it was laid out at."""
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-trace-")
+        self.addCleanup(folder.cleanup)
+        prefix = front_ends.wine_prefix_at_dpi(folder.name, display_dpi)
+        self.addCleanup(front_ends.shut_down, prefix)
+        log = os.path.join(folder.name, "trace")
+        env = dict(front_ends.environment(), QUORVEL_WINEDEBUG="+pid,+module")
+        with open(log, "w") as trace:
+            program = self.start(wine_prefix=prefix, env=env, display_dpi=display_dpi,
+                                 stderr=trace)
+            self.assertTrue(wait_until(lambda: shows_the_head(program)), "the head is shown")
+            program.stop()
+        with open(log, errors="replace") as trace:
+            lines = program_lines(trace.read().splitlines())
+        mapped = {unescape(match["path"]).rsplit("\\", 1)[-1].lower()
+                  for match in map(MAPPED.search, lines) if match}
+        return mapped, program.layout.dpi
+
+    def test_the_imaging_component_is_mapped_only_for_a_head_stored_compressed(self):
+        # Screens at 100 % to 200 %, and one beyond, whose head is a PNG.
+        rows = [(96, False), (120, False), (144, False), (168, False), (192, False),
+                (288, True)]
+        for display_dpi, imaging in rows:
+            with self.subTest(display_dpi=display_dpi):
+                mapped, layout_dpi = self.mapped_once_the_head_shows(display_dpi)
+                self.assertEqual(IMAGING in mapped, imaging,
+                                 f"laid out at {layout_dpi} dpi: {sorted(mapped)}")
 
 
 if __name__ == "__main__":

@@ -96,14 +96,15 @@ class ResourceTest(unittest.TestCase):
         backdrop = (RESOURCES / "backdrop.bmp").read_bytes()
         self.assertEqual(self.resources[(RT_BITMAP, 2)], backdrop[14:], "without its file header")
         self.assertEqual(self.resources[(RT_RCDATA, 3)], (RESOURCES / "head.jpg").read_bytes())
-        heads = [head for head in artwork.drawings_of("kHead")
-                 if head.resource_file.endswith(".png")]
-        self.assertTrue(heads)
+        kinds = {"BITMAP": (RT_BITMAP, RT_RCDATA, 14), "RCDATA": (RT_RCDATA, RT_BITMAP, 0)}
+        heads = artwork.drawings_of("kHead")
+        self.assertEqual({head.resource_type for head in heads}, set(kinds), "both forms")
         for head in heads:  # each one's id is the DPI it is drawn for
             with self.subTest(head=head.dpi):
+                kind, other, file_header = kinds[head.resource_type]
                 drawn = (RESOURCES / head.resource_file).read_bytes()
-                self.assertEqual(self.resources[(RT_RCDATA, head.dpi)], drawn, "stored compressed")
-                self.assertNotIn((RT_BITMAP, head.dpi), self.resources)
+                self.assertEqual(self.resources[(kind, head.dpi)], drawn[file_header:])
+                self.assertNotIn((other, head.dpi), self.resources)
 
     def test_version_record(self):
         fixed = self.pe.VS_FIXEDFILEINFO[0]

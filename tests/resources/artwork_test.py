@@ -116,8 +116,44 @@ class ArtworkTest(unittest.TestCase):
         self.assertEqual(drawn, bundled)
 
     def test_quorvel_exe_carries_files_the_generator_draws(self):
-        carried = {drawing.resource_file for drawing in artwork.DRAWINGS}
+        carried = {resource.resource_file for resource in artwork.DRAWINGS + artwork.CARRIED}
         self.assertLessEqual(carried, set(make_artwork.ARTWORK))
+
+    def test_bitmap_heads_are_8_bit_run_length_bitmaps_of_the_drawn_pixels(self):
+        heads = [head for head in artwork.drawings_of("kHead") if head.resource_type == "BITMAP"]
+        self.assertEqual([head.dpi for head in heads], list(artwork.BITMAP_HEAD_DPIS))
+        for head in heads:
+            with self.subTest(dpi=head.dpi):
+                data = (RESOURCES / head.resource_file).read_bytes()
+                magic, size, pixels_at = struct.unpack_from("<2sI4xI", data, 0)
+                self.assertEqual((magic, size), (b"BM", len(data)))
+                info_size, width, height, planes, bits, compression, image_size = (
+                    struct.unpack_from("<IiiHHII", data, 14))
+                used = struct.unpack_from("<I", data, 46)[0]
+                self.assertEqual((info_size, (width, height), planes, bits, compression),
+                                 (40, artwork.size_at("kHead", head.dpi), 1, 8, 1),
+                                 "BI_RLE8, bottom up: a coded bitmap cannot be top down")
+                self.assertEqual(pixels_at, 14 + 40 + 4 * used, "only the colours it uses")
+                self.assertEqual(pixels_at + image_size, len(data))
+                self.assertEqual(data[-2:], b"\0\1", "the end of the bitmap")
+                self.assertLess(len(data), pixels_at + (width + 3) // 4 * 4 * height)
+                with Image.open(RESOURCES / head.resource_file) as stored, \
+                        Image.open(RESOURCES / head.bundled) as drawn:
+                    self.assertEqual(list(stored.convert("RGB").getdata()),
+                                     list(drawn.convert("RGB").getdata()), "the same pixels")
+
+    def test_run_length_rows(self):
+        rows = [
+            ("one run", [7] * 5, b"\5\7"),
+            ("a run longer than a count holds", [7] * 300, b"\xff\7\x2d\7"),
+            ("pixels that differ, padded to a word", [1, 2, 3], b"\0\3\1\2\3\0"),
+            ("pixels that differ, an even count", [1, 2, 3, 4], b"\0\4\1\2\3\4"),
+            ("two too few for absolute mode", [1, 2], b"\1\1\1\2"),
+            ("a run after differing pixels", [1, 2, 3, 9, 9, 9], b"\0\3\1\2\3\0\3\x09"),
+        ]
+        for name, row, coded in rows:
+            with self.subTest(name):
+                self.assertEqual(make_artwork.rle8_row(row), coded + b"\0\0", "and the row's end")
 
     def test_a_picture_form_h_names_and_the_table_lacks_stops_the_build(self):
         form = artwork.form_text()

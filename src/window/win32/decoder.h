@@ -1,5 +1,6 @@
-// The pictures stored compressed in the program's resources, decoded by the
-// system's imaging component, so the program carries no decoder of its own.
+// The pictures stored compressed in the program's resources (the heads of the
+// larger layouts), decoded by the system's imaging component, so the program
+// carries no decoder of its own.
 #pragma once
 
 #include <windows.h>

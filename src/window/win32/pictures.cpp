@@ -3,19 +3,15 @@
 #include "window/drawing.h"
 #include "window/win32/decoder.h"
 #include "window/win32/shrink.h"
+#include "window/win32/stored_bitmap.h"
 
 namespace quorvel::win32 {
 namespace {
 
-// A bitmap resource (the plain backdrop) as it is; any other (the heads,
-// stored compressed) decoded.
-HBITMAP Decoded(int resource) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  const wchar_t* name = MAKEINTRESOURCEW(resource);
-  if (FindResourceW(module, name, MAKEINTRESOURCEW(2)) != nullptr) {  // RT_BITMAP
-    return static_cast<HBITMAP>(LoadImageW(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  }
-  return DecodedPicture(resource);
+// A bitmap resource (the backdrop, the heads of the common layouts) as the
+// system reads it; the others, stored compressed, decoded.
+HBITMAP Loaded(const artwork::Drawing& drawing) {
+  return drawing.bitmap ? StoredBitmap(drawing.resource) : DecodedPicture(drawing.resource);
 }
 
 SIZE SizeOf(HBITMAP bitmap) {
@@ -25,11 +21,6 @@ SIZE SizeOf(HBITMAP bitmap) {
 }
 
 }  // namespace
-
-int PictureResource(form::Picture picture, int dpi) {
-  const artwork::Drawing* drawing = DrawingFor(picture, dpi);
-  return drawing != nullptr ? drawing->resource : 0;
-}
 
 // The form lists the top of the stacking order first; they are painted from the bottom.
 Pictures::Pictures() {
@@ -51,7 +42,7 @@ void Pictures::ChooseFor(UINT layout_dpi) {
   for (Area& area : areas_) {
     if (area.bitmap != nullptr) DeleteObject(area.bitmap);
     area.bitmap = nullptr;
-    area.resource = PictureResource(area.control->picture, static_cast<int>(layout_dpi));
+    area.drawing = DrawingFor(area.control->picture, static_cast<int>(layout_dpi));
     if (painted_ || !WaitsForFirstPaint(area.control->picture)) Load(area);
   }
 }
@@ -69,7 +60,8 @@ void Pictures::Painted(HWND window) {
 // Shrunk once to its area where it is drawn larger; a picture that cannot be
 // shrunk is stretched when painted.
 void Pictures::Load(Area& area) const {
-  area.bitmap = Decoded(area.resource);
+  if (area.drawing == nullptr) return;
+  area.bitmap = Loaded(*area.drawing);
   if (area.bitmap == nullptr) return;
   const SIZE drawn = SizeOf(area.bitmap);
   const RECT place = Place(area);

@@ -6,13 +6,10 @@
 
 #include <array>
 
+#include "artwork.h"
 #include "window/form.h"
 
 namespace quorvel::win32 {
-
-// The resource that holds a picture as drawn for a layout at `dpi`: the
-// smallest drawing at least that large, so that it is only ever shrunk.
-int PictureResource(form::Picture picture, int dpi);
 
 class Pictures {
  public:
@@ -34,7 +31,7 @@ class Pictures {
  private:
   struct Area {
     const form::Control* control = nullptr;
-    int resource = 0;
+    const artwork::Drawing* drawing = nullptr;  // for the layout's DPI
     HBITMAP bitmap = nullptr;
   };
   static constexpr std::size_t kCount = form::kPictureCount;
