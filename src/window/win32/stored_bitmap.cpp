@@ -42,6 +42,12 @@ HBITMAP StoredBitmap(int id) {
   const BITMAPINFO* packed = PackedBitmap(id);
   if (packed == nullptr) return nullptr;
   const BITMAPINFOHEADER& header = packed->bmiHeader;
+  // An uncompressed one (the backdrop, in the first paint) is loaded as it always
+  // was; a DIB section holds no run-length coding, so GDI decodes a coded one.
+  if (header.biCompression == BI_RGB) {
+    return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
+                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  }
   const BYTE* pixels =
       reinterpret_cast<const BYTE*>(packed) + header.biSize + ColourCount(header) * sizeof(RGBQUAD);
   const BITMAPINFO info = TopDownRgb32(header.biWidth, header.biHeight);
