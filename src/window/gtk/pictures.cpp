@@ -80,8 +80,8 @@ void SetSourceColour(cairo_t* cairo, std::uint32_t rgb) {
 GdkPixbuf* LoadIcon(const std::string& path) {
   GError* error = nullptr;
   GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
-  GdkPixbufLoader* loader = bytes != nullptr ? gdk_pixbuf_loader_new_with_type("png", &error)
-                                             : nullptr;
+  GdkPixbufLoader* loader =
+      bytes != nullptr ? gdk_pixbuf_loader_new_with_type("png", &error) : nullptr;
   GdkPixbuf* icon = nullptr;
   if (loader != nullptr) {
     const bool written = gdk_pixbuf_loader_write_bytes(loader, bytes, &error) != FALSE;
