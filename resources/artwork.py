@@ -34,14 +34,21 @@ BITMAP_HEAD_DPIS = (96, 120, 144, 168, 192, 240)
 ICON_GROUP_ID = 1
 ICON_IMAGE_ID = 30001
 EXE_ICON_SIZE = 32
-# The sizes desktops ask of an application icon; GTK picks from the same set.
+# The sizes desktops ask of an application icon, installed in the icon theme.
 APP_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+# Those the GTK window carries itself, for its title bar, task bar and window
+# switcher; docks and menus find the larger ones through the desktop entry. Each
+# larger one cost more memory than the whole window (a 256-pixel icon is sent
+# to the window system as 512 KiB).
+WINDOW_ICON_SIZES = (16, 24, 32, 48, 64)
 
 
 @dataclasses.dataclass(frozen=True)
 class Drawing:
     """One drawing of a picture: the GTK program bundles `bundled`, Quorvel.exe
-    carries `resource_file` as resource `resource_id` of `resource_type`."""
+    carries `resource_file` as resource `resource_id` of `resource_type`. A
+    drawing of one colour gives it instead of `bundled`: filled, it looks the
+    same at any size."""
 
     picture: str  # its enumerator in form.h's Picture
     dpi: int  # the layout it is drawn for
@@ -50,6 +57,7 @@ class Drawing:
     resource_type: str
     resource_file: str
     resource_name: str = ""  # the id's name, where Quorvel.exe's code names it
+    colour: int | None = None  # 0xRRGGBB, for a drawing of one opaque colour
 
 
 def head(dpi):
@@ -77,9 +85,10 @@ CARRIED = (Carried(3, "RCDATA", "head.jpg", "IDR_HEAD_JPEG"),)
 
 # Every drawing, smallest first for each picture. The backdrop is one colour:
 # one drawing scales to any size without loss.
+WHITE = 0xFFFFFF
 DRAWINGS = (
-    Drawing("kBackdrop", REFERENCE_DPI, "backdrop.png", 2, "BITMAP", "backdrop.bmp",
-            "IDB_BACKDROP"),
+    Drawing("kBackdrop", REFERENCE_DPI, "", 2, "BITMAP", "backdrop.bmp", "IDB_BACKDROP",
+            colour=WHITE),
     *(head(dpi) for dpi in HEAD_DPIS),
 )
 # The control of form.h that shows each picture.
@@ -154,22 +163,33 @@ def resource_ids_h():
     return "\n".join(lines) + "\n"
 
 
+def bundled_path(drawing):
+    return f'"/quorvel/{drawing.bundled}"' if drawing.bundled else "nullptr"
+
+
+def colour_of(drawing):
+    return f"0x{drawing.colour:06X}" if drawing.colour is not None else "std::nullopt"
+
+
 def artwork_h():
     names = picture_names()
     out = ["// The drawings of each picture of the window, smallest first.",
            "// Written by resources/artwork.py from its table and form.h; edit those.",
-           "#pragma once", "", "#include <array>", "#include <span>", "#include <string_view>", "",
+           "#pragma once", "", "#include <array>", "#include <cstdint>", "#include <optional>",
+           "#include <span>", "#include <string_view>", "",
            '#include "window/form.h"', "", "namespace quorvel::artwork {", "",
            "struct Drawing {", "  int dpi;  // the layout it is drawn for",
            "  int resource;  // Quorvel.exe's resource id",
            "  bool bitmap;  // a bitmap resource; else compressed, for the imaging component",
-           "  const char* bundled;  // the GTK program's resource path", "};", ""]
+           "  const char* bundled;  // the GTK program's resource path, or nullptr",
+           "  std::optional<std::uint32_t> colour;  // 0xRRGGBB, where it is of one colour",
+           "};", ""]
     for name in names:
         rows = drawings_of(name)
         out.append(f"inline constexpr std::array<Drawing, {len(rows)}> {name}Drawings = {{{{")
         out += [f"    {{{row.dpi}, {row.resource_id}, "
                 f"{'true' if row.resource_type == 'BITMAP' else 'false'}, "
-                f'"/quorvel/{row.bundled}"}},' for row in rows]
+                f"{bundled_path(row)}, {colour_of(row)}}}," for row in rows]
         out += ["}};", ""]
     out += ["// A picture form.h names and this file lacks stops the build here.",
             "constexpr std::span<const Drawing> DrawingsOf(form::Picture picture) {",
@@ -201,12 +221,18 @@ def artwork_rc():
     return "\n".join(lines) + "\n"
 
 
-def app_icons():
-    return [f"icons/quorvel-{size}.png" for size in APP_ICON_SIZES]
+def app_icon(size):
+    return f"icons/quorvel-{size}.png"
+
+
+def bundled_files():
+    """What the GTK program bundles: the drawings it decodes and its window's icons."""
+    return ([drawing.bundled for drawing in DRAWINGS if drawing.bundled]
+            + [app_icon(size) for size in WINDOW_ICON_SIZES])
 
 
 def gresource_xml():
-    files = [drawing.bundled for drawing in DRAWINGS] + app_icons()
+    files = bundled_files()
     lines = ['<?xml version="1.0" encoding="UTF-8"?>',
              "<!-- The GTK program's pictures and icons, PNGs only: the one loader every",
              "     GdkPixbuf and cairo has. Written by resources/artwork.py. -->",
@@ -221,7 +247,7 @@ def artwork_cmake():
         return " ".join(f'"{RESOURCES / path}"' for path in paths)
 
     windows = sorted({resource.resource_file for resource in DRAWINGS + CARRIED})
-    bundled = [drawing.bundled for drawing in DRAWINGS] + app_icons()
+    bundled = bundled_files()
     return "\n".join([
         "# Written by resources/artwork.py from its table.",
         f"set(QUORVEL_ICON_IMAGE_ID {ICON_IMAGE_ID})",

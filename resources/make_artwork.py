@@ -153,11 +153,6 @@ def head_bmp_bytes(dpi):
     return header + info + quads + bits
 
 
-def backdrop_png_bytes():
-    out = io.BytesIO()
-    Image.new("RGB", BACKDROP_SIZE, WHITE).save(out, "PNG", optimize=True)
-    return out.getvalue()
-
 
 def backdrop_bmp_bytes():
     out = io.BytesIO()
@@ -174,7 +169,7 @@ def app_icon_png_bytes(size):
 
 def app_icons():
     """{file name: drawing function} of the application icons, one per size."""
-    return {f"icons/quorvel-{size}.png": lambda size=size: app_icon_png_bytes(size)
+    return {artwork.app_icon(size): lambda size=size: app_icon_png_bytes(size)
             for size in artwork.APP_ICON_SIZES}
 
 
@@ -182,7 +177,6 @@ ARTWORK = {
     "quorvel.ico": icon_bytes,
     "head.jpg": head_jpeg_bytes,
     "backdrop.bmp": backdrop_bmp_bytes,
-    "backdrop.png": backdrop_png_bytes,
     **{drawing.bundled: lambda dpi=drawing.dpi: head_png_bytes(dpi)
        for drawing in artwork.drawings_of("kHead")},
     **{drawing.resource_file: lambda dpi=drawing.dpi: head_bmp_bytes(dpi)

@@ -429,10 +429,14 @@ class WindowTest(GameTest):
     def test_shows_the_head_over_the_backdrop_and_carries_an_icon(self):
         program = self.start()
         self.assertTrue(wait_until(lambda: shows_the_head(program)), "the head is yellow")
-        # Quorvel.exe has its one classic icon; the GTK window every size drawn.
-        sizes = [artwork.EXE_ICON_SIZE] if front_ends.WINE else list(artwork.APP_ICON_SIZES)
+        # Quorvel.exe has its one classic icon; the GTK window the sizes a window
+        # manager draws, and none larger: those come from the icon theme.
+        sizes = [artwork.EXE_ICON_SIZE] if front_ends.WINE else list(artwork.WINDOW_ICON_SIZES)
         self.assertTrue(wait_until(lambda: carries_icons(program, sizes)),
                         x11.icon_sizes(program.window))
+        if not front_ends.WINE:
+            self.assertEqual(sorted(set(x11.icon_sizes(program.window))),
+                             sorted((str(size), str(size)) for size in sizes))
         folder = os.environ.get("QUORVEL_SCREENSHOTS")
         if folder:
             os.makedirs(folder, exist_ok=True)

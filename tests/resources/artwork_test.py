@@ -109,11 +109,15 @@ class ArtworkTest(unittest.TestCase):
         self.assertEqual(Image.open(RESOURCES / "head/head-120.png").size, (68, 78))
         self.assertEqual(Image.open(RESOURCES / "head/head-192.png").size, (108, 124))
 
-    def test_the_gtk_program_bundles_exactly_the_pngs_the_generator_draws(self):
+    def test_the_gtk_program_bundles_the_heads_and_its_windows_icons_the_generator_draws(self):
         bundle = ElementTree.fromstring(artwork.gresource_xml())
         bundled = {file.text for file in bundle.iter("file")}
         drawn = {name for name in make_artwork.ARTWORK if name.endswith(".png")}
-        self.assertEqual(drawn, bundled)
+        installed_only = {artwork.app_icon(size) for size in artwork.APP_ICON_SIZES
+                          if size not in artwork.WINDOW_ICON_SIZES}
+        self.assertEqual(drawn - installed_only, bundled)
+        self.assertTrue(installed_only, "the largest icons come from the theme")
+        self.assertLessEqual(set(artwork.WINDOW_ICON_SIZES), set(artwork.APP_ICON_SIZES))
 
     def test_quorvel_exe_carries_files_the_generator_draws(self):
         carried = {resource.resource_file for resource in artwork.DRAWINGS + artwork.CARRIED}
@@ -165,10 +169,16 @@ class ArtworkTest(unittest.TestCase):
         gone = form.replace('.name = "Image1"', '.name = "Image9"')
         self.assertEqual(artwork.problems(gone), ["form.h has no control Image1 to show kHead"])
 
-    def test_backdrop_for_gtk_is_the_same_white_picture(self):
-        picture = Image.open(RESOURCES / "backdrop.png")
-        self.assertEqual((picture.size, picture.getcolors()),
-                         ((414, 145), [(414 * 145, (255,) * 3)]))
+    def test_a_drawing_the_gtk_program_fills_is_of_the_one_colour_the_table_gives(self):
+        plain = [drawing for drawing in artwork.DRAWINGS if drawing.colour is not None]
+        self.assertEqual([drawing.picture for drawing in plain], ["kBackdrop"])
+        for drawing in plain:
+            with self.subTest(drawing.resource_file), \
+                    Image.open(RESOURCES / drawing.resource_file) as picture:
+                rgb = tuple(drawing.colour >> shift & 0xFF for shift in (16, 8, 0))
+                self.assertEqual(picture.convert("RGB").getcolors(),
+                                 [(picture.width * picture.height, rgb)])
+                self.assertEqual(drawing.bundled, "", "filled, so bundled nowhere")
 
 
 if __name__ == "__main__":

@@ -36,6 +36,9 @@ void MakeControls(MainWindow& main_window) {
 }
 
 gboolean SetIcons(gpointer window) {
+  // The first frame may still wait in the client's buffer: sent before the
+  // icons are made, it shows a millisecond sooner.
+  gdk_display_flush(gtk_widget_get_display(GTK_WIDGET(window)));
   SetWindowIcons(GTK_WINDOW(window));
   return G_SOURCE_REMOVE;
 }

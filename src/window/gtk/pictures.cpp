@@ -46,35 +46,6 @@ cairo_surface_t* LoadPng(const std::string& path) {
   return surface;
 }
 
-std::uint32_t PixelAt(const unsigned char* row, int x) {
-  std::uint32_t pixel = 0;
-  std::memcpy(&pixel, row + static_cast<std::size_t>(x) * sizeof pixel, sizeof pixel);
-  return pixel;
-}
-
-// The one colour of an opaque drawing that has no other, as cairo stores a
-// pixel; none for any other drawing.
-std::optional<std::uint32_t> OneColour(cairo_surface_t* drawn) {
-  const cairo_format_t format = cairo_image_surface_get_format(drawn);
-  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return std::nullopt;
-  // RGB24 leaves the alpha byte undefined: its pixels are opaque.
-  constexpr std::uint32_t kAlpha = 0xFF000000;
-  const std::uint32_t implied = format == CAIRO_FORMAT_RGB24 ? kAlpha : 0;
-  cairo_surface_flush(drawn);
-  const unsigned char* row = cairo_image_surface_get_data(drawn);
-  const int width = cairo_image_surface_get_width(drawn);
-  const int height = cairo_image_surface_get_height(drawn);
-  if (row == nullptr || width == 0 || height == 0) return std::nullopt;
-  const std::uint32_t first = PixelAt(row, 0) | implied;
-  if ((first & kAlpha) != kAlpha) return std::nullopt;
-  for (int y = 0; y < height; ++y, row += cairo_image_surface_get_stride(drawn)) {
-    for (int x = 0; x < width; ++x) {
-      if ((PixelAt(row, x) | implied) != first) return std::nullopt;
-    }
-  }
-  return first;
-}
-
 // A copy the size of its area in device pixels, so that each paint is a plain
 // copy: resampling on every draw was the costliest step of start-up. A
 // drawing is shrunk with the sharpest filter; one enlarged (none but a head
@@ -99,10 +70,33 @@ cairo_surface_t* ScaledTo(cairo_surface_t* drawn, int width, int height) {
   return scaled;
 }
 
-void SetSourceColour(cairo_t* cairo, std::uint32_t pixel) {
+void SetSourceColour(cairo_t* cairo, std::uint32_t rgb) {
   constexpr double kFull = 255.0;
-  cairo_set_source_rgb(cairo, ((pixel >> 16) & 0xFF) / kFull, ((pixel >> 8) & 0xFF) / kFull,
-                       (pixel & 0xFF) / kFull);
+  cairo_set_source_rgb(cairo, ((rgb >> 16) & 0xFF) / kFull, ((rgb >> 8) & 0xFF) / kFull,
+                       (rgb & 0xFF) / kFull);
+}
+
+// Decoded as the PNG it is: guessing its type would read the shared MIME database.
+GdkPixbuf* LoadIcon(const std::string& path) {
+  GError* error = nullptr;
+  GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
+  GdkPixbufLoader* loader =
+      bytes != nullptr ? gdk_pixbuf_loader_new_with_type("png", &error) : nullptr;
+  GdkPixbuf* icon = nullptr;
+  if (loader != nullptr) {
+    const bool written = gdk_pixbuf_loader_write_bytes(loader, bytes, &error) != FALSE;
+    // Closed either way, as a loader must be; only the first error is kept.
+    if (gdk_pixbuf_loader_close(loader, written ? &error : nullptr) && written) {
+      icon = GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader)));
+    }
+    g_object_unref(loader);
+  }
+  if (bytes != nullptr) g_bytes_unref(bytes);
+  if (icon == nullptr) {
+    g_warning("cannot load %s: %s", path.c_str(), error != nullptr ? error->message : "");
+    if (error != nullptr) g_error_free(error);
+  }
+  return icon;
 }
 
 gboolean RedrawWidget(gpointer widget) {
@@ -129,16 +123,16 @@ void Pictures::Place(std::size_t index, int layout_dpi, int scale_factor) {
   placed.scale_factor = scale_factor;
   const form::Control& control = form::kControls.at(index);
   const artwork::Drawing* drawing = DrawingFor(control.picture, layout_dpi * scale_factor);
-  cairo_surface_t* drawn = drawing != nullptr ? LoadPng(drawing->bundled) : nullptr;
+  if (drawing == nullptr) return;
+  // A plain picture looks the same at any size: it is filled, never decoded.
+  placed.colour = drawing->colour;
+  if (placed.colour) return;
+  cairo_surface_t* drawn = LoadPng(drawing->bundled);
   if (drawn == nullptr) return;
-  // A plain picture looks the same at any size: it is filled, never resampled.
-  placed.colour = OneColour(drawn);
-  if (!placed.colour) {
-    placed.surface =
-        ScaledTo(drawn, form::TwipsToPixels(control.bounds.width, layout_dpi) * scale_factor,
-                 form::TwipsToPixels(control.bounds.height, layout_dpi) * scale_factor);
-    cairo_surface_set_device_scale(placed.surface, scale_factor, scale_factor);
-  }
+  placed.surface =
+      ScaledTo(drawn, form::TwipsToPixels(control.bounds.width, layout_dpi) * scale_factor,
+               form::TwipsToPixels(control.bounds.height, layout_dpi) * scale_factor);
+  cairo_surface_set_device_scale(placed.surface, scale_factor, scale_factor);
   cairo_surface_destroy(drawn);
 }
 
@@ -179,14 +173,7 @@ void SetWindowIcons(GtkWindow* window) {
       g_resources_enumerate_children(folder.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   GList* icons = nullptr;
   for (char** name = names; name != nullptr && *name != nullptr; ++name) {
-    const std::string path = folder + *name;
-    GError* error = nullptr;
-    if (GdkPixbuf* icon = gdk_pixbuf_new_from_resource(path.c_str(), &error)) {
-      icons = g_list_append(icons, icon);
-    } else {
-      g_warning("cannot load %s: %s", path.c_str(), error->message);
-      g_error_free(error);
-    }
+    if (GdkPixbuf* icon = LoadIcon(folder + *name)) icons = g_list_append(icons, icon);
   }
   g_strfreev(names);
   gtk_window_set_icon_list(window, icons);

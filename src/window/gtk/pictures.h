@@ -32,7 +32,7 @@ class Pictures {
     int layout_dpi = 0;  // 0 before it is first painted
     int scale_factor = 0;
     cairo_surface_t* surface = nullptr;   // at its area's size, in device pixels
-    std::optional<std::uint32_t> colour;  // instead, for a picture of one colour
+    std::optional<std::uint32_t> colour;  // 0xRRGGBB instead, for a picture of one colour
   };
   static void Forget(Placed& placed);
   void Place(std::size_t index, int layout_dpi, int scale_factor);
@@ -41,7 +41,7 @@ class Pictures {
   bool painted_ = false;
 };
 
-// The title-bar icon in every size bundled.
+// The window's own icon, in every size bundled.
 void SetWindowIcons(GtkWindow* window);
 
 }  // namespace quorvel::gtk
