@@ -23,12 +23,13 @@ TWIPS_PER_INCH = 1440
 # 6x (a scale factor of 3 over a large font, say) enlarges a small one.
 HEAD_DPIS = (96, 120, 144, 168, 192, 240, 288, 384, 480, 576)
 
-# The heads of the layouts that screens at 100 % to 200 % get (a layout may lie
-# a step or two above its screen's DPI, so that its texts fit: 204 at 192).
-# Quorvel.exe keeps them as 8-bit run-length bitmaps, which the system's own
-# bitmap calls draw; only the larger ones are PNGs, which need the imaging
-# component and the COM it runs on (about 2 MiB more of the process under Wine).
-BITMAP_HEAD_DPIS = (96, 120, 144, 168, 192, 240)
+# The scaled heads of the layouts that screens at 100 % to 200 % get (a layout
+# may lie a step or two above its screen's DPI, so that its texts fit: 108 at
+# 96, 204 at 192). Quorvel.exe keeps them as 8-bit run-length bitmaps, which the
+# system's own bitmap calls draw; only the larger ones are PNGs, which need the
+# imaging component and the COM it runs on (about 2 MiB more of the process
+# under Wine), as does the 96-dpi head, the JPEG the program has always shown.
+BITMAP_HEAD_DPIS = (120, 144, 168, 192, 240)
 
 # Quorvel.exe's icon: one group naming one classic 32 x 32 image.
 ICON_GROUP_ID = 1
@@ -61,26 +62,13 @@ class Drawing:
 
 
 def head(dpi):
-    """Each head's resource id is its DPI."""
+    """Each scaled head's resource id is its DPI."""
     png = f"head/head-{dpi}.png"
+    if dpi == REFERENCE_DPI:  # Quorvel.exe has always carried this JPEG
+        return Drawing("kHead", dpi, png, 3, "RCDATA", "head.jpg", "IDR_HEAD_JPEG")
     if dpi in BITMAP_HEAD_DPIS:
         return Drawing("kHead", dpi, png, dpi, "BITMAP", f"head/head-{dpi}.bmp")
     return Drawing("kHead", dpi, png, dpi, "RCDATA", png)
-
-
-@dataclasses.dataclass(frozen=True)
-class Carried:
-    """A resource Quorvel.exe carries that the window does not show."""
-
-    resource_id: int
-    resource_type: str
-    resource_file: str
-    resource_name: str
-
-
-# The 96-dpi head as the JPEG Quorvel.exe has always carried; the window shows
-# the lossless bitmap of that layout, which needs no decoder.
-CARRIED = (Carried(3, "RCDATA", "head.jpg", "IDR_HEAD_JPEG"),)
 
 
 # Every drawing, smallest first for each picture. The backdrop is one colour:
@@ -158,8 +146,8 @@ def resource_ids_h():
              f"#define IDI_QUORVEL {ICON_GROUP_ID}  // the icon group",
              f"#define IDI_QUORVEL_IMAGE {ICON_IMAGE_ID}  // its one {EXE_ICON_SIZE} x "
              f"{EXE_ICON_SIZE} image"]
-    lines += [f"#define {resource.resource_name} {resource.resource_id}"
-              for resource in DRAWINGS + CARRIED if resource.resource_name]
+    lines += [f"#define {drawing.resource_name} {drawing.resource_id}"
+              for drawing in DRAWINGS if drawing.resource_name]
     return "\n".join(lines) + "\n"
 
 
@@ -216,8 +204,8 @@ def artwork_h():
 
 def artwork_rc():
     lines = ["// Quorvel.exe's pictures. Written by resources/artwork.py from its table."]
-    lines += [f'{resource.resource_name or resource.resource_id} {resource.resource_type} '
-              f'"{RESOURCES / resource.resource_file}"' for resource in DRAWINGS + CARRIED]
+    lines += [f'{drawing.resource_name or drawing.resource_id} {drawing.resource_type} '
+              f'"{RESOURCES / drawing.resource_file}"' for drawing in DRAWINGS]
     return "\n".join(lines) + "\n"
 
 
@@ -246,7 +234,7 @@ def artwork_cmake():
     def listed(paths):
         return " ".join(f'"{RESOURCES / path}"' for path in paths)
 
-    windows = sorted({resource.resource_file for resource in DRAWINGS + CARRIED})
+    windows = sorted({drawing.resource_file for drawing in DRAWINGS})
     bundled = bundled_files()
     return "\n".join([
         "# Written by resources/artwork.py from its table.",

@@ -153,7 +153,6 @@ def head_bmp_bytes(dpi):
     return header + info + quads + bits
 
 
-
 def backdrop_bmp_bytes():
     out = io.BytesIO()
     Image.new("RGB", BACKDROP_SIZE, WHITE).save(out, "BMP")

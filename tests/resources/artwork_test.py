@@ -120,7 +120,7 @@ class ArtworkTest(unittest.TestCase):
         self.assertLessEqual(set(artwork.WINDOW_ICON_SIZES), set(artwork.APP_ICON_SIZES))
 
     def test_quorvel_exe_carries_files_the_generator_draws(self):
-        carried = {resource.resource_file for resource in artwork.DRAWINGS + artwork.CARRIED}
+        carried = {drawing.resource_file for drawing in artwork.DRAWINGS}
         self.assertLessEqual(carried, set(make_artwork.ARTWORK))
 
     def test_bitmap_heads_are_8_bit_run_length_bitmaps_of_the_drawn_pixels(self):
