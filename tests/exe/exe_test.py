@@ -99,12 +99,12 @@ class ResourceTest(unittest.TestCase):
         kinds = {"BITMAP": (RT_BITMAP, RT_RCDATA, 14), "RCDATA": (RT_RCDATA, RT_BITMAP, 0)}
         heads = artwork.drawings_of("kHead")
         self.assertEqual({head.resource_type for head in heads}, set(kinds), "both forms")
-        for head in heads:  # each one's id is the DPI it is drawn for
+        for head in heads:
             with self.subTest(head=head.dpi):
                 kind, other, file_header = kinds[head.resource_type]
                 drawn = (RESOURCES / head.resource_file).read_bytes()
-                self.assertEqual(self.resources[(kind, head.dpi)], drawn[file_header:])
-                self.assertNotIn((other, head.dpi), self.resources)
+                self.assertEqual(self.resources[(kind, head.resource_id)], drawn[file_header:])
+                self.assertNotIn((other, head.resource_id), self.resources)
 
     def test_version_record(self):
         fixed = self.pe.VS_FIXEDFILEINFO[0]
