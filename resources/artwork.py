@@ -38,9 +38,9 @@ EXE_ICON_SIZE = 32
 # The sizes desktops ask of an application icon, installed in the icon theme.
 APP_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 # Those the GTK window carries itself, for its title bar, task bar and window
-# switcher; docks and menus find the larger ones through the desktop entry. Each
-# larger one cost more memory than the whole window (a 256-pixel icon is sent
-# to the window system as 512 KiB).
+# switcher; docks and menus find the larger ones through the desktop entry. A
+# 256-pixel icon took 512 KiB of memory shared with the X server, besides its
+# own pixels and the property that carries them.
 WINDOW_ICON_SIZES = (16, 24, 32, 48, 64)
 
 

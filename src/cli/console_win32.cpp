@@ -1,6 +1,7 @@
 #include "cli/console_win32.h"
 
 #include <string>
+#include <string_view>
 
 #include "window/win32/wide.h"
 
@@ -17,28 +18,31 @@ std::string WithCrLf(std::string_view text) {
   return lines;
 }
 
-// WriteConsoleW takes a console's characters, WriteFile any other handle's bytes.
-void WriteAll(HANDLE handle, std::string_view text, bool console) {
-  if (console) {
-    const std::wstring wide = win32::Widen(text);
-    DWORD written = 0;
-    for (std::size_t at = 0; at < wide.size(); at += written) {
-      if (WriteConsoleW(handle, wide.data() + at, static_cast<DWORD>(wide.size() - at), &written,
-                        nullptr) == FALSE ||
-          written == 0) {
-        return;
-      }
-    }
-    return;
-  }
+// Writes all of `text` through `write` (WriteConsoleW or WriteFile), which may
+// take it in parts; stops at the first failure.
+template <typename Char, typename Write>
+void WriteInParts(std::basic_string_view<Char> text, Write write) {
   DWORD written = 0;
   for (std::size_t at = 0; at < text.size(); at += written) {
-    if (WriteFile(handle, text.data() + at, static_cast<DWORD>(text.size() - at), &written,
-                  nullptr) == FALSE ||
+    if (write(text.data() + at, static_cast<DWORD>(text.size() - at), &written) == FALSE ||
         written == 0) {
       return;
     }
   }
+}
+
+// WriteConsoleW takes a console's characters, WriteFile any other handle's bytes.
+void WriteAll(HANDLE handle, std::string_view text, bool console) {
+  if (console) {
+    const std::wstring wide = win32::Widen(text);
+    WriteInParts(std::wstring_view(wide), [handle](const wchar_t* part, DWORD size, DWORD* done) {
+      return WriteConsoleW(handle, part, size, done, nullptr);
+    });
+    return;
+  }
+  WriteInParts(text, [handle](const char* part, DWORD size, DWORD* done) {
+    return WriteFile(handle, part, size, done, nullptr);
+  });
 }
 
 }  // namespace

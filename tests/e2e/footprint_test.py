@@ -78,7 +78,8 @@ class FootprintTest(unittest.TestCase):
                              traced_to)
 
     def test_peak_memory_is_within_a_twentieth_of_the_bare_windows(self):
-        self.quorvel(), self.bare()
+        self.quorvel()
+        self.bare()
         ours, bare = [], []
         for _ in range(RUNS):
             ours.append(self.quorvel())
