@@ -19,6 +19,7 @@ PEAK_LIMIT = 1.05  # Quorvel's peak over the bare window's
 RUNS = 3  # alternating, after one of each to fill the caches
 BARE_CAPTION = "^Bare window$"
 SETTLED = 0.3  # seconds after the last step of the start
+PATH_MAX = 4096
 
 
 def peak_kib(pid):
@@ -53,7 +54,9 @@ class FootprintTest(unittest.TestCase):
     def run_once(self, command, caption, started, traced_to=None):
         """The peak of one run, read once `started(window)` holds; with
         `traced_to`, the run's file calls are traced to that log."""
-        trace = ["strace", "-f", "-qq", "-e", "trace=%file", "-o", traced_to] if traced_to else []
+        # Whole paths: strace cuts strings at 32 characters unless told.
+        trace = (["strace", "-f", "-qq", "-s", str(PATH_MAX), "-e", "trace=%file", "-o", traced_to]
+                 if traced_to else [])
         process = subprocess.Popen(trace + command, cwd=self.folder, env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         pid = process.pid
