@@ -12,9 +12,6 @@
 namespace quorvel::gtk {
 namespace {
 
-// GTK's logical pixels already carry the display's scale factor.
-int Pixels(int twips, int layout_dpi) { return form::TwipsToPixels(twips, layout_dpi); }
-
 // The callback that runs a control's action, and so the edge its failures
 // reach, those of the reset and any other: reported once, then the program ends.
 void OnPressed(GtkWidget* control, gpointer data) {
@@ -43,8 +40,8 @@ gboolean SetIcons(gpointer window) {
   return G_SOURCE_REMOVE;
 }
 
-// The title bar's icons are not needed for the first paint, and decoding
-// every size of them is the slowest step of start-up: they follow it.
+// The title bar's icons are not needed for the first paint, and decoding them
+// would only hold it back: they follow it.
 gboolean OnFirstDraw(GtkWidget* window, cairo_t* /*cr*/, gpointer /*data*/) {
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(OnFirstDraw), nullptr);
   g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, SetIcons, g_object_ref(window), g_object_unref);
@@ -88,8 +85,9 @@ void CreateMainWindow(MainWindow& main_window) {
   g_signal_connect(main_window.layout, "draw", G_CALLBACK(PaintClient), &main_window);
   gtk_container_add(GTK_CONTAINER(window), main_window.layout);
   LayOut(main_window);
-  gtk_window_set_default_size(window, Pixels(form::kClientWidth, main_window.layout_dpi),
-                              Pixels(form::kClientHeight, main_window.layout_dpi));
+  gtk_window_set_default_size(window,
+                              form::TwipsToPixels(form::kClientWidth, main_window.layout_dpi),
+                              form::TwipsToPixels(form::kClientHeight, main_window.layout_dpi));
   SetFocusOrder(GTK_CONTAINER(main_window.layout), main_window.controls);
   FollowDisplayChanges(main_window);
 }

@@ -1,5 +1,5 @@
 // The pictures stored as bitmap resources, which the system's own bitmap calls
-// read: no imaging component, and so no COM, is mapped for them.
+// read: for them no imaging component is mapped and COM is never started.
 #pragma once
 
 #include <windows.h>
