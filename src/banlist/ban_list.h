@@ -63,4 +63,8 @@ void ClearBanList();
 // global changes, so one process may clear several folders' lists.
 std::string ClearBanList(const FolderName& folder);
 
+// Whether `folder` holds the server folder that ClearBanList(folder) would
+// write in, found by the same rules; an empty name is no game folder.
+bool IsGameFolder(const FolderName& folder);
+
 }  // namespace quorvel

@@ -26,4 +26,11 @@ std::string ClearBanList(const FolderName& folder) {
   return Narrow(full_path);
 }
 
+bool IsGameFolder(const FolderName& folder) {
+  if (folder.empty()) return false;
+  const std::wstring list = FullPath(BelowFolder(folder));
+  const DWORD attributes = GetFileAttributesW(list.substr(0, list.rfind(L'\\')).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace quorvel

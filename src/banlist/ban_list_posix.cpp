@@ -177,6 +177,16 @@ std::string ClearBanListBelow(const FolderName* folder) {
 
 void ClearBanList() { ClearBanListBelow(nullptr); }
 
+bool IsGameFolder(const FolderName& folder) {
+  if (folder.empty()) return false;
+  const GameFolder game(&folder);
+  if (game.Error() != 0) return false;
+  const std::string list = ResolveBanListPath(game.Fd());
+  struct stat info {};
+  return fstatat(game.Fd(), list.substr(0, list.rfind('/')).c_str(), &info, 0) == 0 &&
+         S_ISDIR(info.st_mode);
+}
+
 std::string ClearBanList(const FolderName& folder) { return ClearBanListBelow(&folder); }
 
 }  // namespace quorvel
