@@ -129,42 +129,63 @@ Held ServerFolder(Held game, const FolderName* folder, std::string& relative) {
   return current;
 }
 
-// Opens what the look found, by its name in the folder held, and makes sure
-// it is still that file: a regular one, its owner allowed by the rule. Never
-// with O_TRUNC, so nothing is cut before the checks; never blocking, so a
-// FIFO swapped in cannot hold the run.
-int OpenFound(const Place& place, const std::string& full_path) {
-  const struct stat& looked = place.entry.Info();
-  if (S_ISDIR(looked.st_mode)) Fail(ProblemOfOpenError(EISDIR), EISDIR, full_path);
-  if (!S_ISREG(looked.st_mode)) Fail(BanListProblem::kNotAFile, EPERM, full_path);
-  const int fd = openat(place.folder.Fd(), place.name.c_str(),
-                        O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// Never blocking, so that a FIFO cannot hold the run; never through a link,
+// which is followed only by the walk; never with O_TRUNC, so that nothing is
+// cut before the checks.
+constexpr int kListOpenFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// What was opened is what counts, whatever the names said a moment before: a
+// regular file whose owner the rule allows, from its folder and from any link
+// that led to it. Closes the descriptor of a refusal.
+void CheckOpened(int fd, const Place& place, const std::string& full_path) {
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) {
+    const int code = errno;
+    close(fd);
+    Fail(ProblemOfOpenError(code), code, full_path);
+  }
+  const bool allowed = MayStep(place.folder.Info(), opened) && MayStep(place.rule, opened);
+  if (S_ISREG(opened.st_mode) && allowed) return;
+  close(fd);
+  Fail(allowed ? BanListProblem::kNotAFile : BanListProblem::kOwnerRefused, EPERM, full_path);
+}
+
+// Whether the entry `name` of `folder` is one the rule allows, by its name.
+bool MayStepTo(const Held& folder, const std::string& name) {
+  struct stat info {};
+  return fstatat(folder.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+         MayStep(folder.Info(), info);
+}
+
+int OpenOrFail(const Place& place, int flags, const std::string& full_path) {
+  const int fd = openat(place.folder.Fd(), place.name.c_str(), flags, 0666);
   if (fd < 0) {
     const int code = errno;
     Fail(code == ELOOP ? BanListProblem::kLinkRefused : ProblemOfOpenError(code), code, full_path);
   }
-  struct stat opened {};
-  const bool same = fstat(fd, &opened) == 0 && opened.st_dev == looked.st_dev &&
-                    opened.st_ino == looked.st_ino && S_ISREG(opened.st_mode) &&
-                    MayStep(place.folder.Info(), opened);
-  if (!same) {
-    close(fd);
-    Fail(BanListProblem::kOwnerRefused, EPERM, full_path);
-  }
+  CheckOpened(fd, place, full_path);
   return fd;
 }
 
-// A new list is made only in the server folder held, and only if no entry
-// took its name meanwhile.
-int CreateList(const Held& server, const std::string& full_path) {
-  const std::string name(kListName);
-  const int fd = openat(server.Fd(), name.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    const int code = errno;
-    Fail(ProblemOfOpenError(code), code, full_path);
+// The list in the server folder held: made there if it is missing, only if
+// nothing took its name meanwhile; opened there if it is a file; if it is a
+// link, opened in the folder the walk found at its end.
+int OpenList(Held server, const std::optional<std::string>& name, const std::string& full_path) {
+  const struct stat rule = server.Info();
+  Place place{.folder = std::move(server), .name = name.value_or(std::string(kListName)),
+              .entry = Held(), .rule = rule};
+  if (!name) return OpenOrFail(place, kListOpenFlags | O_CREAT | O_EXCL, full_path);
+  const int fd = openat(place.folder.Fd(), place.name.c_str(), kListOpenFlags);
+  if (fd >= 0) {
+    CheckOpened(fd, place, full_path);
+    return fd;
   }
-  return fd;
+  const int code = errno;
+  if (code == EACCES && !MayStepTo(place.folder, place.name)) {
+    Fail(BanListProblem::kOwnerRefused, EPERM, full_path);  // why the system refused it
+  }
+  if (code != ELOOP) Fail(ProblemOfOpenError(code), code, full_path);
+  return OpenOrFail(Step(place.folder, place.name, full_path), kListOpenFlags, full_path);
 }
 
 // The list cut to zero length and written; returns the errno of a failure.
@@ -183,12 +204,11 @@ std::string ClearBanListBelow(const FolderName* folder) {
   Held game = StartFolder(folder, list_path);
   const OwnerIdentity owner(game.Info(), list_path);
   std::string relative;
-  const Held server = ServerFolder(std::move(game), folder, relative);
+  Held server = ServerFolder(std::move(game), folder, relative);
   const std::optional<std::string> name = Present(server, kListName);
   relative = Join(relative, name.value_or(std::string(kListName)));
   std::string full_path = FullPath(folder, relative);
-  const int fd =
-      name ? OpenFound(Step(server, *name, full_path), full_path) : CreateList(server, full_path);
+  const int fd = OpenList(std::move(server), name, full_path);
   const int write_error = Rewrite(fd);
   // Linux releases the descriptor even when close reports an error, so it is
   // never retried; a late write error shows up here.

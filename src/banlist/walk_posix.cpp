@@ -96,6 +96,7 @@ Place Follow(const Held& folder, const Held& link, const std::string& shown, int
     throw;
   }
   if (!MayStep(link.Info(), place.entry.Info())) Fail(BanListProblem::kLinkRefused, EPERM, shown);
+  place.rule = link.Info();
   return place;
 }
 
@@ -108,7 +109,10 @@ Place StepFollowing(const Held& folder, std::string_view name, const std::string
     Fail(link ? BanListProblem::kLinkRefused : BanListProblem::kOwnerRefused, EPERM, shown);
   }
   if (link) return Follow(folder, entry, shown, links_left);
-  return {.folder = Again(folder, shown), .name = spelled, .entry = std::move(entry)};
+  return {.folder = Again(folder, shown),
+          .name = spelled,
+          .entry = std::move(entry),
+          .rule = folder.Info()};
 }
 
 }  // namespace

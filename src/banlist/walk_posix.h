@@ -29,11 +29,13 @@ class Held {
   struct stat info_ {};
 };
 
-// An entry that is no link, with the folder that holds it under `name`.
+// An entry that is no link, with the folder that holds it under `name`, and
+// whose files it may be: the folder's, or the link's that led to it.
 struct Place {
   Held folder;
   std::string name;
   Held entry;
+  struct stat rule {};
 };
 
 // From a folder not owned by root, a step may only reach what that folder's

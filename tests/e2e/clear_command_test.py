@@ -19,7 +19,7 @@ import typing
 import unittest
 
 import front_ends
-from harness import CLEARED, LIST, NOT_A_FILE, GameTest, ban_list
+from harness import CLEARED, LIST, GameTest, ban_list
 
 WINE = front_ends.WINE
 COMMAND = "quorvel-clear"
@@ -202,7 +202,7 @@ CASES = [
     Case("held_list", held_list, 1, nothing,
          lambda game: failure(32, game / LIST, NOT_WRITABLE), platforms=("wine",)),
     Case("fifo_without_a_reader", fifo_without_a_reader, 1, nothing,
-         lambda game: failure(errno.EPERM, game / LIST, NOT_A_FILE), platforms=("gtk",)),
+         lambda game: failure(errno.ENXIO, game / LIST, NOT_WRITABLE), platforms=("gtk",)),
     Case("non_utf8_name", non_utf8_name, 0, cleared_lines,
          platforms=("gtk",)),
     Case("non_ascii_name", non_ascii_name, 0, cleared_lines),

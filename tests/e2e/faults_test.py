@@ -185,7 +185,7 @@ FAULTS = [
     Fault(full_device, errno.ENOSPC, 112, WRITE_FAILED, made_empty=True),
     Fault(read_only_file_system, errno.EROFS, 5, NOT_WRITABLE),
     Fault(link_loop, errno.ELOOP, 1921, NOT_WRITABLE),
-    Fault(fifo_without_a_reader, errno.EPERM, None, NOT_A_FILE),  # the window did not freeze
+    Fault(fifo_without_a_reader, errno.ENXIO, None, NOT_WRITABLE),  # the window did not freeze
     Fault(held_open_without_sharing, None, 32, NOT_WRITABLE),
     Fault(close_reports_an_io_error, errno.EIO, None, WRITE_FAILED, written=True),
     Fault(close_reports_the_quota_exceeded, errno.EDQUOT, None, WRITE_FAILED, written=True),

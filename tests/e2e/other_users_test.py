@@ -4,6 +4,7 @@ and a word on standard error, nothing written outside the game user's own
 files, and every setup that users rely on still cleared."""
 
 import contextlib
+import ctypes
 import dataclasses
 import os
 import pathlib
@@ -11,6 +12,7 @@ import pwd
 import secrets
 import shutil
 import stat
+import struct
 import subprocess
 import tempfile
 import time
@@ -43,6 +45,39 @@ def snapshot(top):
                 entry += (path.read_bytes(),)
             entries[path.relative_to(top).as_posix()] = entry
     return entries
+
+
+class Watch:
+    """Tells which of some files anything opened, changed or chmodded since
+    the watch began: the walk may look at root's files, never open them."""
+    EVENTS = 0x20 | 0x02 | 0x04  # IN_OPEN, IN_MODIFY, IN_ATTRIB
+
+    def __init__(self, paths):
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0:
+            raise OSError(ctypes.get_errno(), "inotify_init1")
+        self.paths = {libc.inotify_add_watch(self.fd, os.fsencode(path), self.EVENTS): path
+                      for path in paths}
+
+    def touched(self):
+        try:
+            events = os.read(self.fd, 1 << 16)
+        except BlockingIOError:
+            events = b""
+        finally:
+            os.close(self.fd)
+        names, at = set(), 0
+        while at < len(events):
+            watch, _, _, length = struct.unpack_from("iIII", events, at)
+            names.add(str(self.paths[watch]))
+            at += 16 + length
+        return sorted(names)
+
+
+def regular_files(*tops):
+    return [path for top in tops for path in top.rglob("*")
+            if path.is_file() and not path.is_symlink()]
 
 
 @dataclasses.dataclass
@@ -121,6 +156,11 @@ def list_left_by_root(test):
     (test.game / LIST).write_bytes(ban_list(2))
 
 
+def list_left_by_root_writable_by_all(test):
+    list_left_by_root(test)
+    (test.game / LIST).chmod(0o666)
+
+
 # What users rely on.
 def list_deleted(test):
     test.as_user(f"rm {LIST}")
@@ -197,6 +237,7 @@ ROWS = [
     Row("list_link_to_a_third_users_file", list_link_to_a_third_users_file, LINK_REFUSED,
         runner="other"),
     Row("list_left_by_root", list_left_by_root, OWNER_REFUSED),
+    Row("list_left_by_root_writable_by_all", list_left_by_root_writable_by_all, OWNER_REFUSED),
     Row("list_deleted", list_deleted, check=owned_by_the_user),
     Row("list_with_a_second_hard_link", list_with_a_second_hard_link, check=both_links_cleared),
     Row("server_an_absolute_link_to_own_storage", server_an_absolute_link_to_own_storage,
@@ -284,20 +325,23 @@ class OtherUsersTest(unittest.TestCase):
                               umask=0o022, **ids)
 
     def assert_nothing_outside(self):
+        self.assertEqual(self.watch.touched(), [], "files of root's or the third user's opened")
         self.assertEqual(snapshot(self.root), self.before["root"], "root's files as they were")
         self.assertEqual(snapshot(self.third), self.before["third"], "the third user's files")
 
     def take_snapshots(self):
         self.before = {"root": snapshot(self.root), "third": snapshot(self.third)}
+        self.watch = Watch(regular_files(self.root, self.third))
 
     def check(self, row):
         folder = row.plant(self)
-        self.take_snapshots()
         if row.name == "list_link_to_roots_own_output":
             with open(self.root / "output.log", "ab") as log:
+                self.take_snapshots()
                 result = self.run_command(folder, row.runner, stdout=log)
             result.stdout = b""
         else:
+            self.take_snapshots()
             result = self.run_command(folder, row.runner)
         stderr = result.stderr.decode()
         if row.refused:

@@ -204,14 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    GiveToUnprivilegedUser(g.Root() / kList);
                                  },
                                  ELOOP, BanListProblem::kNotWritable, Left::kTheLink},
-                      // Refused at once, not when a reader comes.
+                      // Fails at once, not when a reader comes.
                       FailureRow{"FifoWithoutAReader",
                                  [](const GameFolder& g) {
                                    PrepareServerFolder(g);
                                    ASSERT_EQ(mkfifo((g.Root() / kList).c_str(), 0600), 0);
                                    GiveToUnprivilegedUser(g.Root() / kList);
                                  },
-                                 EPERM, BanListProblem::kNotAFile, Left::kTheFifo}),
+                                 ENXIO, BanListProblem::kNotWritable, Left::kTheFifo}),
     RowName());
 
 }  // namespace
