@@ -26,6 +26,8 @@ LINK_REFUSED = ("It is a link to a file or folder of another user, or to nothing
 OWNER_REFUSED = ("It belongs to another user than the folder it is in; Quorvel does not write "
                  "it. Give it to the folder's owner, or delete it so that Quorvel makes a new "
                  "one.")
+NOT_WRITABLE = ("Make sure the ban list is not read-only or open in another program, and that "
+                "you may write to its folder.")
 NOT_A_FILE = ("It is not a regular file (a device, a FIFO or a socket); Quorvel writes only a "
               "regular file. Delete it so that Quorvel makes a new one.")
 # The window's name for the window system and its desktop entry's, from the build.

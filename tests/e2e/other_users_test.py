@@ -19,7 +19,8 @@ import time
 import typing
 import unittest
 
-from harness import CLEARED, LINK_REFUSED, LIST, NOT_A_FILE, OWNER_REFUSED, ban_list
+from harness import (CLEARED, LINK_REFUSED, LIST, NOT_A_FILE, NOT_WRITABLE, OWNER_REFUSED,
+                     ban_list)
 
 AS_ROOT = os.geteuid() == 0
 COMMAND = os.environ.get("QUORVEL_PROGRAM", "quorvel-clear")
@@ -161,6 +162,17 @@ def list_left_by_root_writable_by_all(test):
     (test.game / LIST).chmod(0o666)
 
 
+def server_a_link_through_a_folder_of_roots_group(test):
+    """The user's own storage, but behind a folder only root and its group
+    may enter: root's groups give the run no way in."""
+    vault = test.root.parent / "vault"
+    (vault / "storage/server").mkdir(parents=True)
+    vault.chmod(0o750)
+    for path in [vault / "storage", vault / "storage/server"]:
+        os.chown(path, test.uid, test.gid)
+    test.as_user(f"rm -r fps/server && ln -s {vault}/storage/server fps/server")
+
+
 # What users rely on.
 def list_deleted(test):
     test.as_user(f"rm {LIST}")
@@ -236,6 +248,8 @@ ROWS = [
         LINK_REFUSED),
     Row("list_link_to_a_third_users_file", list_link_to_a_third_users_file, LINK_REFUSED,
         runner="other"),
+    Row("server_a_link_through_a_folder_of_roots_group",
+        server_a_link_through_a_folder_of_roots_group, NOT_WRITABLE),
     Row("list_left_by_root", list_left_by_root, OWNER_REFUSED),
     Row("list_left_by_root_writable_by_all", list_left_by_root_writable_by_all, OWNER_REFUSED),
     Row("list_deleted", list_deleted, check=owned_by_the_user),
@@ -316,7 +330,8 @@ class OtherUsersTest(unittest.TestCase):
                        user=self.uid, group=self.gid, extra_groups=[])
 
     def run_command(self, folder, runner="root", stdout=subprocess.PIPE):
-        ids = {"root": {},
+        # Root with the groups that cron and a login give it.
+        ids = {"root": {"extra_groups": [0]},
                "user": {"user": self.uid, "group": self.gid, "extra_groups": []},
                "other": {"user": NOBODY, "group": NOBODY, "extra_groups": []}}[runner]
         arguments = [] if folder is None else [str(folder)]
