@@ -18,6 +18,9 @@ enum class BanListProblem {
   kFolderMissing,  // fps/server is not below the working directory
   kNotWritable,    // the list or its folder may not be written
   kWriteFailed,    // the list was opened but the bytes did not reach it
+  kLinkRefused,    // a link on the way leads to another user's file, or to nothing
+  kOwnerRefused,   // an entry on the way belongs to another user than its folder
+  kNotAFile,       // the list is a device, a FIFO or a socket
 };
 
 // A failed reset: the system's error number (errno, or GetLastError() on

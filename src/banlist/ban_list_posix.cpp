@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "ban_list.h"
+#include "owner_identity_posix.h"
+#include "walk_posix.h"
 #include "write_all.h"
 
 namespace quorvel {
@@ -30,25 +32,21 @@ std::string Join(const std::string& folder, std::string_view name) {
   return folder.empty() ? std::string(name) : folder + '/' + std::string(name);
 }
 
-bool EntryExists(int base, const std::string& path) {
-  struct stat info {};
-  return fstatat(base, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 // The game matches names without regard to letter case and saves its list as
 // "ipBanList.cs", so an entry differing only in case is the one it reads. An
 // exact name wins; among case variants the byte-wise smallest, so every run
-// picks the same one. Only the folder listing is read, never a file.
-std::string ResolveEntry(int base, const std::string& folder, std::string_view name) {
-  std::string exact = Join(folder, name);
-  if (EntryExists(base, exact)) return exact;
-  const int listing = openat(base, folder.empty() ? "." : folder.c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  if (listing < 0) return exact;  // the open of the list then says what is wrong
+// picks the same one; nothing where no entry matches. Only the folder
+// listing is read, never a file.
+std::optional<std::string> Present(const Held& folder, std::string_view name) {
+  std::string exact(name);
+  struct stat info {};
+  if (fstatat(folder.Fd(), exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return exact;
+  const int listing = openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return std::nullopt;  // the step to it then says what is wrong
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listing), &closedir);
   if (!dir) {
     close(listing);
-    return exact;
+    return std::nullopt;
   }
   std::optional<std::string> chosen;
   while (const dirent* entry = readdir(dir.get())) {
@@ -57,18 +55,7 @@ std::string ResolveEntry(int base, const std::string& folder, std::string_view n
       chosen = candidate;
     }
   }
-  return chosen ? Join(folder, *chosen) : exact;
-}
-
-std::string ResolveBanListPath(int base) {
-  std::string resolved;
-  std::string_view rest = kBanListPath;
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    resolved = ResolveEntry(base, resolved, rest.substr(0, slash));
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-  }
-  return resolved;
+  return chosen;
 }
 
 // The name shown for a path below the game folder (the working directory
@@ -90,46 +77,14 @@ std::string FullPath(const FolderName* folder, const std::string& relative) {
   throw BanListError(problem, code, std::system_category().message(code), full_path);
 }
 
-// The game folder, held by a handle so that every name is looked up below it
-// and no working directory has to change. The working directory itself needs
-// no handle.
-class GameFolder {
- public:
-  explicit GameFolder(const FolderName* folder)
-      : fd_(folder == nullptr ? AT_FDCWD : open(folder->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
-        error_(fd_ < 0 && fd_ != AT_FDCWD ? errno : 0) {}
-  ~GameFolder() {
-    if (fd_ >= 0) close(fd_);
-  }
-  GameFolder(const GameFolder&) = delete;
-  GameFolder& operator=(const GameFolder&) = delete;
-  GameFolder(GameFolder&&) = delete;
-  GameFolder& operator=(GameFolder&&) = delete;
-
-  [[nodiscard]] int Fd() const noexcept { return fd_; }
-  [[nodiscard]] int Error() const noexcept { return error_; }
-
- private:
-  int fd_;
-  int error_;
-};
-
-// Without a reader, opening a FIFO would wait for one and freeze the window;
-// without blocking it fails at once (ENXIO). What opens is then written in
-// blocking mode, as any file or device always was.
-int OpenList(int base, const std::string& path) {
-  const int fd = openat(base, path.c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) return fd;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    const int code = errno;
-    close(fd);
-    errno = code;
-    return -1;
-  }
-  return fd;
+bool IsRefusal(BanListProblem problem) {
+  return problem == BanListProblem::kLinkRefused || problem == BanListProblem::kOwnerRefused ||
+         problem == BanListProblem::kNotAFile;
 }
+
+// The list's folders as the game path spells them, and the list's own name.
+constexpr std::string_view kListFolder = kBanListPath.substr(0, kBanListPath.rfind('/'));
+constexpr std::string_view kListName = kBanListPath.substr(kBanListPath.rfind('/') + 1);
 
 }  // namespace
 
@@ -149,22 +104,112 @@ BanListProblem ProblemOfOpenError(int code) {
 
 namespace {
 
-// Below the folder named, or the working directory where none is.
-std::string ClearBanListBelow(const FolderName* folder) {
-  const GameFolder game(folder);
-  if (game.Error() != 0) {
-    Fail(ProblemOfOpenError(game.Error()), game.Error(),
-         FullPath(folder, std::string(kBanListPath)));
+// The game's folders below the game folder, each name looked up in letter
+// case as the game does. A refusal names the step refused; any other
+// failure, the list as far as it was found.
+Held ServerFolder(Held game, const FolderName* folder, std::string& relative) {
+  Held current = std::move(game);
+  std::string_view rest = kListFolder;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view wanted = rest.substr(0, slash);
+    const std::string name = Present(current, wanted).value_or(std::string(wanted));
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    relative = Join(relative, name);
+    try {
+      Place place = Step(current, name, FullPath(folder, relative));
+      if (!S_ISDIR(place.entry.Info().st_mode)) Fail(ProblemOfOpenError(ENOTDIR), ENOTDIR, "");
+      current = std::move(place.entry);
+    } catch (const BanListError& error) {
+      if (IsRefusal(error.Problem())) throw;
+      const std::string list = Join(Join(relative, rest), kListName);
+      Fail(error.Problem(), error.Code(), FullPath(folder, list));
+    }
   }
-  const std::string path = ResolveBanListPath(game.Fd());
-  std::string full_path = FullPath(folder, path);
-  const int fd = OpenList(game.Fd(), path);
-  if (fd < 0) {
+  return current;
+}
+
+// Never blocking, so that a FIFO cannot hold the run; never through a link,
+// which is followed only by the walk; never with O_TRUNC, so that nothing is
+// cut before the checks.
+constexpr int kListOpenFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// What was opened is what counts, whatever the names said a moment before: a
+// regular file whose owner the rule allows, from its folder and from any link
+// that led to it. Closes the descriptor of a refusal.
+void CheckOpened(int fd, const Place& place, const std::string& full_path) {
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) {
     const int code = errno;
+    close(fd);
     Fail(ProblemOfOpenError(code), code, full_path);
   }
-  const int write_error = WriteAll(
-      [fd](const char* data, std::size_t size) { return write(fd, data, size); }, kBanListContent);
+  const bool allowed = MayStep(place.folder.Info(), opened) && MayStep(place.rule, opened);
+  if (S_ISREG(opened.st_mode) && allowed) return;
+  close(fd);
+  Fail(allowed ? BanListProblem::kNotAFile : BanListProblem::kOwnerRefused, EPERM, full_path);
+}
+
+// Whether the entry `name` of `folder` is one the rule allows, by its name.
+bool MayStepTo(const Held& folder, const std::string& name) {
+  struct stat info {};
+  return fstatat(folder.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+         MayStep(folder.Info(), info);
+}
+
+int OpenOrFail(const Place& place, int flags, const std::string& full_path) {
+  const int fd = openat(place.folder.Fd(), place.name.c_str(), flags, 0666);
+  if (fd < 0) {
+    const int code = errno;
+    Fail(code == ELOOP ? BanListProblem::kLinkRefused : ProblemOfOpenError(code), code, full_path);
+  }
+  CheckOpened(fd, place, full_path);
+  return fd;
+}
+
+// The list in the server folder held: made there if it is missing, only if
+// nothing took its name meanwhile; opened there if it is a file; if it is a
+// link, opened in the folder the walk found at its end.
+int OpenList(Held server, const std::optional<std::string>& name, const std::string& full_path) {
+  const struct stat rule = server.Info();
+  Place place{.folder = std::move(server), .name = name.value_or(std::string(kListName)),
+              .entry = Held(), .rule = rule};
+  if (!name) return OpenOrFail(place, kListOpenFlags | O_CREAT | O_EXCL, full_path);
+  const int fd = openat(place.folder.Fd(), place.name.c_str(), kListOpenFlags);
+  if (fd >= 0) {
+    CheckOpened(fd, place, full_path);
+    return fd;
+  }
+  const int code = errno;
+  if (code == EACCES && !MayStepTo(place.folder, place.name)) {
+    Fail(BanListProblem::kOwnerRefused, EPERM, full_path);  // why the system refused it
+  }
+  if (code != ELOOP) Fail(ProblemOfOpenError(code), code, full_path);
+  return OpenOrFail(Step(place.folder, place.name, full_path), kListOpenFlags, full_path);
+}
+
+// The list cut to zero length and written; returns the errno of a failure.
+int Rewrite(int fd) {
+  if (ftruncate(fd, 0) != 0) return errno;
+  return WriteAll([fd](const char* data, std::size_t size) { return write(fd, data, size); },
+                  kBanListContent);
+}
+
+// Below the folder named, or the working directory where none is.
+std::string ClearBanListBelow(const FolderName* folder) {
+  const std::string list_path = FullPath(folder, std::string(kBanListPath));
+  if (folder != nullptr && folder->empty()) {
+    Fail(BanListProblem::kFolderMissing, ENOENT, list_path);
+  }
+  Held game = StartFolder(folder, list_path);
+  const OwnerIdentity owner(game.Info(), list_path);
+  std::string relative;
+  Held server = ServerFolder(std::move(game), folder, relative);
+  const std::optional<std::string> name = Present(server, kListName);
+  relative = Join(relative, name.value_or(std::string(kListName)));
+  std::string full_path = FullPath(folder, relative);
+  const int fd = OpenList(std::move(server), name, full_path);
+  const int write_error = Rewrite(fd);
   // Linux releases the descriptor even when close reports an error, so it is
   // never retried; a late write error shows up here.
   const int close_error = close(fd) == 0 ? 0 : errno;
@@ -177,16 +222,17 @@ std::string ClearBanListBelow(const FolderName* folder) {
 
 void ClearBanList() { ClearBanListBelow(nullptr); }
 
+std::string ClearBanList(const FolderName& folder) { return ClearBanListBelow(&folder); }
+
 bool IsGameFolder(const FolderName& folder) {
   if (folder.empty()) return false;
-  const GameFolder game(&folder);
-  if (game.Error() != 0) return false;
-  const std::string list = ResolveBanListPath(game.Fd());
-  struct stat info {};
-  return fstatat(game.Fd(), list.substr(0, list.rfind('/')).c_str(), &info, 0) == 0 &&
-         S_ISDIR(info.st_mode);
+  try {
+    std::string relative;
+    ServerFolder(StartFolder(&folder, folder), &folder, relative);
+    return true;
+  } catch (const BanListError&) {
+    return false;
+  }
 }
-
-std::string ClearBanList(const FolderName& folder) { return ClearBanListBelow(&folder); }
 
 }  // namespace quorvel

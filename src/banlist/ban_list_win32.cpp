@@ -1,9 +1,12 @@
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ban_list.h"
 #include "ban_list_win32.h"
+#include "owner_rule_win32.h"
 #include "utf8_win32.h"
 
 namespace quorvel {
@@ -38,27 +41,132 @@ std::wstring OpenablePath(const std::wstring& full) {
 constexpr ULONGLONG kSharingRetryMilliseconds = 500;
 constexpr DWORD kSharingRetryPauseMilliseconds = 25;
 
-// OPEN_ALWAYS, not CREATE_ALWAYS: that one refuses a hidden or system list,
-// and would replace its attributes. An existing list keeps its attributes and
-// the letter case of its name. Readers such as the game may share it, writers
-// may not.
+struct HandleCloser {
+  void operator()(HANDLE handle) const {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+// Never through a link of the list's own; and a named pipe put in its place
+// learns nothing of the caller's identity to act on.
+constexpr DWORD kListOpenFlags =
+    FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS;
+
+// An existing list is opened, not replaced, and is only made where there is
+// none: CREATE_ALWAYS refuses a hidden or system list and would replace its
+// attributes. An existing list keeps its attributes and the letter case of
+// its name. Readers such as the game may share it, writers may not.
+HANDLE OpenOrCreate(const std::wstring& path, DWORD& error) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, kListOpenFlags, nullptr);
+  error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  if (error != ERROR_FILE_NOT_FOUND) return file;
+  file = CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL, FILE_SHARE_READ, nullptr,
+                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | kListOpenFlags, nullptr);
+  error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  return file;
+}
+
+// An indexer or a virus scanner holds a file for a moment; a list made by
+// someone else between the two opens is opened on the next try.
 HANDLE OpenList(const std::wstring& path, DWORD& error) {
   const ULONGLONG deadline = GetTickCount64() + kSharingRetryMilliseconds;
   for (;;) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-    if (error != ERROR_SHARING_VIOLATION || GetTickCount64() >= deadline) return file;
+    HANDLE file = OpenOrCreate(path, error);
+    const bool again = error == ERROR_SHARING_VIOLATION || error == ERROR_FILE_EXISTS;
+    if (!again || GetTickCount64() >= deadline) return file;
     Sleep(kSharingRetryPauseMilliseconds);
   }
 }
 
+// The folder that holds the entry at `path`: the path up to its last
+// separator, a drive's root with its own; nothing above a root.
+std::wstring Holder(const std::wstring& path) {
+  const std::size_t last = path.rfind(L'\\');
+  if (last == std::wstring::npos || path.size() <= last + 1) return {};
+  if (last == 2 && path[1] == L':') return path.substr(0, 3);
+  return path.substr(0, last);
+}
+
+// Holds the game folder and each folder below it on the way to the list,
+// checked against the folder above it: a junction or symbolic link among
+// them only where the rule allows what it leads to. The handles held keep
+// every checked name from being swapped until the list is closed.
+std::vector<Handle> HoldTheWay(const std::wstring& full_path) {
+  std::vector<std::wstring> folders;
+  for (std::wstring folder = Holder(full_path); folders.size() < 3 && !folder.empty();
+       folder = Holder(folder)) {
+    folders.insert(folders.begin(), folder);
+  }
+  std::vector<Handle> held;
+  for (const std::wstring& folder : folders) {
+    Handle entry(OpenToLookAt(OpenablePath(folder), false));
+    if (entry.get() == INVALID_HANDLE_VALUE) break;  // the list's open says what is wrong
+    if (IsReparsePoint(entry.get())) {
+      const Handle above(OpenToLookAt(OpenablePath(Holder(folder)), true));
+      Handle target(OpenToLookAt(OpenablePath(folder), true));
+      if (target.get() == INVALID_HANDLE_VALUE || !MayLeadTo(above.get(), target.get())) {
+        Fail(BanListProblem::kLinkRefused, ERROR_ACCESS_DENIED, folder);
+      }
+      held.push_back(std::move(target));
+    }
+    held.push_back(std::move(entry));
+  }
+  return held;
+}
+
+// What was opened is what counts: a file on a disk, the list itself and no
+// link, and, where it has other names, one its folder's owner may reach.
+// A link that is the list is followed only where the rule allows.
+Handle CheckedList(HANDLE opened, const std::wstring& full_path) {
+  Handle file(opened);
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) {
+    Fail(BanListProblem::kNotAFile, ERROR_ACCESS_DENIED, full_path);
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(file.get(), &info) == FALSE) {
+    const DWORD code = GetLastError();
+    Fail(ProblemOfOpenError(static_cast<int>(code)), code, full_path);
+  }
+  const bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (!link && info.nNumberOfLinks <= 1) return file;
+  const Handle server(OpenToLookAt(OpenablePath(Holder(full_path)), true));
+  if (link) {
+    file.reset(CreateFileW(OpenablePath(full_path).c_str(), GENERIC_WRITE | READ_CONTROL,
+                           FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE || GetFileType(file.get()) != FILE_TYPE_DISK ||
+        IsReparsePoint(file.get()) || !MayLeadTo(server.get(), file.get())) {
+      Fail(BanListProblem::kLinkRefused, ERROR_ACCESS_DENIED, full_path);
+    }
+    return file;
+  }
+  if (!MayLeadTo(server.get(), file.get())) {
+    Fail(BanListProblem::kOwnerRefused, ERROR_ACCESS_DENIED, full_path);
+  }
+  return file;
+}
+
 // Right after the open the file pointer is at 0, so this cuts the old list
-// away. Only a file on disk has a length to cut; a device (under Wine, a
-// link to one) is written as it is, as CREATE_ALWAYS would.
+// away.
 DWORD CutToZeroLength(HANDLE file) {
-  if (GetFileType(file) != FILE_TYPE_DISK) return ERROR_SUCCESS;
   return SetEndOfFile(file) != FALSE ? ERROR_SUCCESS : GetLastError();
+}
+
+// Where Windows has it (11 22H2 and later), the process follows no junction
+// made by a user who is not an administrator; elsewhere the call is not there
+// or refuses the policy, and the checks above stand alone.
+void GuardRedirections() {
+  constexpr int kRedirectionTrustPolicy = 16;  // ProcessRedirectionTrustPolicy
+  constexpr DWORD kEnforceRedirectionTrust = 1;
+  using SetPolicy = BOOL WINAPI(int, PVOID, SIZE_T);
+  const FARPROC found =
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetProcessMitigationPolicy");
+  if (found == nullptr) return;
+  DWORD policy = kEnforceRedirectionTrust;
+  reinterpret_cast<SetPolicy*>(reinterpret_cast<void (*)()>(found))(kRedirectionTrustPolicy,
+                                                                    &policy, sizeof policy);
 }
 
 // Returns ERROR_SUCCESS or the error of the failed write.
@@ -113,11 +221,14 @@ BanListProblem ProblemOfOpenError(int code) {
 }
 
 void ClearBanListAt(const std::wstring& full_path) {
+  GuardRedirections();
+  const std::vector<Handle> way = HoldTheWay(full_path);
   DWORD open_error = ERROR_SUCCESS;
-  HANDLE file = OpenList(OpenablePath(full_path), open_error);
-  if (file == INVALID_HANDLE_VALUE) {
+  HANDLE opened = OpenList(OpenablePath(full_path), open_error);
+  if (opened == INVALID_HANDLE_VALUE) {
     Fail(ProblemOfOpenError(static_cast<int>(open_error)), open_error, full_path);
   }
+  HANDLE file = CheckedList(opened, full_path).release();
   const DWORD cut_error = CutToZeroLength(file);
   const DWORD write_error = cut_error == ERROR_SUCCESS ? WriteContent(file) : ERROR_SUCCESS;
   const DWORD close_error = CloseHandle(file) != FALSE ? ERROR_SUCCESS : GetLastError();

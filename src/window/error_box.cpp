@@ -30,10 +30,24 @@ constexpr std::string_view kWriteFailedAdvice =
 constexpr std::string_view kCommandWriteFailedAdvice =
     "Make sure the drive has free space and is working, then run " QUORVEL_COMMAND " again.";
 
+// Refusals: the file shown was planted or left by someone else, so the
+// advice says why Quorvel stops there and what to put in its place.
+constexpr std::string_view kLinkRefusedAdvice =
+    "It is a link to a file or folder of another user, or to nothing; Quorvel does not follow "
+    "it. Put the file or folder itself in its place, owned by the game's user.";
+constexpr std::string_view kOwnerRefusedAdvice =
+    "It belongs to another user than the folder it is in; Quorvel does not write it. Give it to "
+    "the folder's owner, or delete it so that Quorvel makes a new one.";
+constexpr std::string_view kNotAFileAdvice =
+    "It is not a regular file (a device, a FIFO or a socket); Quorvel writes only a regular "
+    "file. Delete it so that Quorvel makes a new one.";
+
 // What the user can do about each problem, in the order of the enums.
-constexpr std::array<std::array<std::string_view, 3>, 2> kAdvice{{
-    {kFolderMissingAdvice, kNotWritableAdvice, kWriteFailedAdvice},                // kWindow
-    {kCommandFolderMissingAdvice, kNotWritableAdvice, kCommandWriteFailedAdvice},  // kCommand
+constexpr std::array<std::array<std::string_view, 6>, 2> kAdvice{{
+    {kFolderMissingAdvice, kNotWritableAdvice, kWriteFailedAdvice, kLinkRefusedAdvice,
+     kOwnerRefusedAdvice, kNotAFileAdvice},  // kWindow
+    {kCommandFolderMissingAdvice, kNotWritableAdvice, kCommandWriteFailedAdvice,
+     kLinkRefusedAdvice, kOwnerRefusedAdvice, kNotAFileAdvice},  // kCommand
 }};
 
 // Each problem's column in kAdvice. Only the build evaluates it, so a problem
@@ -46,12 +60,21 @@ consteval std::size_t AdviceColumn(BanListProblem problem) {
       return 1;
     case BanListProblem::kWriteFailed:
       return 2;
+    case BanListProblem::kLinkRefused:
+      return 3;
+    case BanListProblem::kOwnerRefused:
+      return 4;
+    case BanListProblem::kNotAFile:
+      return 5;
   }
   return kAdvice[0].size();
 }
 static_assert(AdviceColumn(BanListProblem::kFolderMissing) == 0 &&
               AdviceColumn(BanListProblem::kNotWritable) == 1 &&
-              AdviceColumn(BanListProblem::kWriteFailed) == kAdvice[0].size() - 1);
+              AdviceColumn(BanListProblem::kWriteFailed) == 2 &&
+              AdviceColumn(BanListProblem::kLinkRefused) == 3 &&
+              AdviceColumn(BanListProblem::kOwnerRefused) == 4 &&
+              AdviceColumn(BanListProblem::kNotAFile) == kAdvice[0].size() - 1);
 
 std::string_view Advice(BanListProblem problem, Audience audience) {
   return kAdvice[static_cast<std::size_t>(audience)][static_cast<std::size_t>(problem)];

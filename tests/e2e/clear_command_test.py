@@ -19,7 +19,7 @@ import typing
 import unittest
 
 import front_ends
-from harness import CLEARED, LIST, GameTest, ban_list
+from harness import CLEARED, LINK_REFUSED, LIST, NOT_A_FILE, GameTest, ban_list
 
 WINE = front_ends.WINE
 COMMAND = "quorvel-clear"
@@ -66,7 +66,9 @@ def shown(path):
     """A full path as the command names it: Wine's drive for the Unix root,
     or the name's bytes with what UTF-8 cannot decode, and control
     characters, written as \\xNN."""
-    path = os.fsencode(os.path.realpath(path))
+    # The folders resolved as the system resolves them; the name as it is.
+    path = os.path.join(os.path.realpath(os.path.dirname(os.fsencode(path))),
+                        os.path.basename(os.fsencode(path)))
     if WINE:
         return "Z:" + os.fsdecode(path).replace("/", "\\")
     return "".join(f"\\x{ord(c):02x}" if c.isascii() and not c.isprintable() else c
@@ -148,6 +150,12 @@ def fifo_without_a_reader(test):
     return [], []
 
 
+def list_a_link_to_dev_null(test):
+    (test.game / LIST.parent).mkdir(parents=True)
+    (test.game / LIST).symlink_to("/dev/null")
+    return [], []
+
+
 def non_utf8_name(test):
     folder = pathlib.Path(os.fsdecode(os.path.join(os.fsencode(test.game), NON_UTF8_NAME)))
     game_folder(test, folder)
@@ -203,6 +211,11 @@ CASES = [
          lambda game: failure(32, game / LIST, NOT_WRITABLE), platforms=("wine",)),
     Case("fifo_without_a_reader", fifo_without_a_reader, 1, nothing,
          lambda game: failure(errno.ENXIO, game / LIST, NOT_WRITABLE), platforms=("gtk",)),
+    # Root's own link leads anywhere, but a device is no list; Wine shows the
+    # link as the device itself.
+    Case("list_a_link_to_dev_null", list_a_link_to_dev_null, 1, nothing,
+         lambda game: failure(5 if WINE else errno.EPERM, game / LIST,
+                              NOT_A_FILE if WINE or os.geteuid() == 0 else LINK_REFUSED)),
     Case("non_utf8_name", non_utf8_name, 0, cleared_lines,
          platforms=("gtk",)),
     Case("non_ascii_name", non_ascii_name, 0, cleared_lines),
@@ -293,7 +306,7 @@ class WindowsProgramTest(GameTest):
         self.assertEqual(self.command.OPTIONAL_HEADER.Subsystem, 3, "the console subsystem")
         self.assertEqual(self.command.FILE_HEADER.TimeDateStamp, 0)
         imported = {entry.dll.decode().lower() for entry in self.command.DIRECTORY_ENTRY_IMPORT}
-        self.assertEqual(imported, {"kernel32.dll", "msvcrt.dll"})
+        self.assertEqual(imported, {"kernel32.dll", "msvcrt.dll", "advapi32.dll"})
 
     def strings(self, pe):
         return {key: value for info in pe.FileInfo[0] if info.Key == b"StringFileInfo"
@@ -347,6 +360,50 @@ class WindowsProgramTest(GameTest):
         self.assertEqual(len(calls), 2, calls)
         self.assertIn("SetDefaultDllDirectories(00000800)", calls[0], "system folder only")
         self.assertIn("CreateFileW", calls[1])
+
+    def traced_opens(self, folder):
+        """Runs the command under Wine's relay trace; returns its calls to
+        CreateFileW on names below the game folder, as (name, arguments)."""
+        log = self.game.parent / f"{self.game.name}.opens"
+        self.addCleanup(log.unlink, missing_ok=True)
+        env = dict(environment(self.game), QUORVEL_WINEDEBUG="+relay")
+        with open(log, "w") as trace:
+            done = subprocess.run(front_ends.command() + ["-q", str(folder)], cwd=self.game,
+                                  env=env, stdout=subprocess.DEVNULL, stderr=trace, timeout=240)
+        self.assertEqual(done.returncode, 0)
+        calls = []
+        for line in log.read_text(errors="replace").splitlines():
+            found = re.search(r'Call KERNEL32\.CreateFileW\([0-9a-f]+ L"(.*)",([0-9a-f,]+)\)', line)
+            if found and folder.name in found.group(1):
+                name = found.group(1).split(folder.name, 1)[1].strip("\\")
+                calls.append((name, found.group(2).split(",")))
+        return calls, log.read_text(errors="replace")
+
+    def test_opens_the_list_itself_never_through_a_link_and_never_for_a_pipes_server(self):
+        """The flags that reached the system, read from Wine's trace: each
+        folder on the way held and looked at without following it, the list
+        opened as it is and made only where there is none."""
+        # Dispositions 3 OPEN_EXISTING, 1 CREATE_NEW; 00200000 open the
+        # reparse point itself, 00100000 quality of service given (anonymous).
+        for listed, opens in [(True, [("fps\\\\server\\\\ipBanList.CS", "00000003", "00300000")]),
+                              (False, [("fps\\\\server\\\\ipBanList.CS", "00000003", "00300000"),
+                                       ("fps\\\\server\\\\ipBanList.CS", "00000001", "00300080")])]:
+            with self.subTest(listed=listed):
+                folder = self.game / ("listed" if listed else "new")
+                game_folder(self, folder)
+                if not listed:
+                    (folder / LIST).unlink()
+                calls, trace = self.traced_opens(folder)
+                on_list = [(name, arguments[3], arguments[4]) for name, arguments in calls
+                           if name.endswith("ipBanList.CS")]
+                self.assertEqual(on_list, opens)
+                looked = [(name, arguments[1], arguments[4]) for name, arguments in calls
+                          if not name.endswith("ipBanList.CS")]
+                # 02200000 backup semantics, the reparse point itself; 3 shares no deletion.
+                self.assertLessEqual({("", "00000003", "02200000"), ("fps", "00000003", "02200000"),
+                                      ("fps\\\\server", "00000003", "02200000")}, set(looked))
+                self.assertIn("Call KERNEL32.SetProcessMitigationPolicy(00000010,", trace)
+                self.assertEqual((folder / LIST).read_bytes(), CLEARED)
 
     def test_a_console_shows_a_folder_name_in_its_own_characters(self):
         """Started on a terminal, the program has a console (Wine's, which

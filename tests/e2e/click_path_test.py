@@ -68,7 +68,12 @@ class ClickPathTest(GameTest):
         opens = [line for line in on_list if re.search(r"\bopenat?\(", line)]
         self.assertEqual(len(opens), 1, opens)
         flags = set(re.search(r'", ([A-Z_|]+)', opens[0]).group(1).split("|"))
-        self.assertLessEqual({"O_WRONLY", "O_CREAT", "O_TRUNC"}, flags, opens[0])
+        # Never through a link, never waiting, and cut only once it is checked.
+        self.assertLessEqual({"O_WRONLY", "O_NOFOLLOW", "O_NONBLOCK"}, flags, opens[0])
+        self.assertNotIn("O_TRUNC", flags, opens[0])
+        cuts = [line for line in on_list if re.search(r"\bftruncate\(", line)]
+        self.assertEqual(len(cuts), 1, cuts)
+        self.assertRegex(cuts[0], r", 0\) += 0$")
         writes = [line for line in on_list if re.search(r"\bwrite\(", line)]
         self.assertEqual(len(writes), 1, writes)
         self.assertRegex(writes[0], CLEARED_WRITE)

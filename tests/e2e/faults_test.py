@@ -16,8 +16,8 @@ import unittest
 import accessibility
 import front_ends
 import x11
-from harness import (CAPTION, CLEARED, ERROR_BOX, LIST, GameTest, ban_list, start_display,
-                     stop_display)
+from harness import (CAPTION, CLEARED, ERROR_BOX, LIST, NOT_A_FILE, GameTest, ban_list,
+                     start_display, stop_display)
 
 AS_ROOT = os.geteuid() == 0
 _unprivileged = None
@@ -91,8 +91,23 @@ def folder_without_write_permission(test):
 
 
 def full_device(test):
+    """The server folder on a small file system that a filler has filled."""
+    if not AS_ROOT:
+        test.skipTest("mounting a small file system needs root")
     test.make_server_folder()
-    (test.game / LIST).symlink_to("/dev/full")
+    server = str(test.game / LIST.parent)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0755", "tmpfs", server],
+                   check=True)
+    test.addCleanup(subprocess.run, ["umount", server], check=True)
+    filler = os.open(os.path.join(server, "filler"), os.O_WRONLY | os.O_CREAT, 0o644)
+    try:
+        while os.write(filler, b"#" * 4096):
+            pass
+    except OSError as error:
+        if error.errno != errno.ENOSPC:
+            raise
+    finally:
+        os.close(filler)
 
 
 def read_only_file_system(test):
@@ -155,6 +170,7 @@ class Fault:
     advice: str
     unprivileged: bool = False
     written: bool = False  # the list was cut and written before the failure
+    made_empty: bool = False  # a new list was made, and no byte of it fitted
 
 
 # Windows numbers: 3 path not found, 5 access denied, 32 sharing violation,
@@ -166,7 +182,7 @@ FAULTS = [
     Fault(list_name_taken_by_a_folder, errno.EISDIR, 5, NOT_WRITABLE),
     Fault(read_only_list, errno.EACCES, 5, NOT_WRITABLE, unprivileged=True),
     Fault(folder_without_write_permission, errno.EACCES, 5, NOT_WRITABLE, unprivileged=True),
-    Fault(full_device, errno.ENOSPC, 112, WRITE_FAILED),
+    Fault(full_device, errno.ENOSPC, 112, WRITE_FAILED, made_empty=True),
     Fault(read_only_file_system, errno.EROFS, 5, NOT_WRITABLE),
     Fault(link_loop, errno.ELOOP, 1921, NOT_WRITABLE),
     Fault(fifo_without_a_reader, errno.ENXIO, None, NOT_WRITABLE),  # the window did not freeze
@@ -203,6 +219,9 @@ class FaultTest(GameTest):
         if fault.written:
             kind, mode, _ = before[LIST.as_posix()]
             before[LIST.as_posix()] = (kind, mode, CLEARED)
+        if fault.made_empty:
+            self.assertEqual(snapshot(self.game).pop(LIST.as_posix())[2], b"")
+            (self.game / LIST).unlink()
         self.assertEqual(snapshot(self.game), before, "the game folder is as it was")
 
     def check_box_reads(self, fault, number, program, bus, user):
@@ -226,7 +245,7 @@ class FaultTest(GameTest):
         self.assertIn("The ban list could not be cleared.", text)
         self.assertIn(f"File: {path}", text)
         self.assertIn(fault.advice, text)
-        for other in {FOLDER_MISSING, NOT_WRITABLE, WRITE_FAILED} - {fault.advice}:
+        for other in {FOLDER_MISSING, NOT_WRITABLE, WRITE_FAILED, NOT_A_FILE} - {fault.advice}:
             self.assertNotIn(other, text)
 
 

@@ -19,6 +19,17 @@ CAPTION = "^Quorvel - By Mendravik$"
 ERROR_BOX = "^Quorvel - Error [0-9]+$"
 LIST = pathlib.Path("fps/server/ipBanList.CS")
 CLEARED = b"$Ban::numBans = 0;\r\n"
+# What a refusal says: the entry was planted or left by someone else.
+LINK_REFUSED = ("It is a link to a file or folder of another user, or to nothing; Quorvel does "
+                "not follow it. Put the file or folder itself in its place, owned by the game's "
+                "user.")
+OWNER_REFUSED = ("It belongs to another user than the folder it is in; Quorvel does not write "
+                 "it. Give it to the folder's owner, or delete it so that Quorvel makes a new "
+                 "one.")
+NOT_WRITABLE = ("Make sure the ban list is not read-only or open in another program, and that "
+                "you may write to its folder.")
+NOT_A_FILE = ("It is not a regular file (a device, a FIFO or a socket); Quorvel writes only a "
+              "regular file. Delete it so that Quorvel makes a new one.")
 # The window's name for the window system and its desktop entry's, from the build.
 APP_ID = os.environ.get("QUORVEL_APP_ID", "")
 

@@ -80,10 +80,9 @@ std::size_t FillFifo(const std::string& path) {
   return held;
 }
 
-// A reader that takes a moment to drain what already waits in the FIFO (the
-// game reading its list, say): the line is written once there is room, as to
-// any file, not refused at once.
-TEST(ClearBanListPosix, WritesToAFullFifoOnceItsSlowReaderMakesRoom) {
+// A FIFO with a reader that has stopped reading (held full): writing would
+// wait for ever, so it is refused at once and gets nothing.
+TEST(ClearBanListPosix, RefusesAFifoHeldFullAtOnce) {
   GameFolder game;
   game.MakeFolders("fps/server");
   ASSERT_EQ(mkfifo(kList.c_str(), 0600), 0);
@@ -91,30 +90,16 @@ TEST(ClearBanListPosix, WritesToAFullFifoOnceItsSlowReaderMakesRoom) {
   ASSERT_GE(reader, 0);
   const std::size_t waiting = FillFifo(kList);
   ASSERT_GT(waiting, 0U);
-  // Held until the reset is over, so the reader never sees the end of the
-  // FIFO before the reset has opened it, however slowly that starts.
-  const int spare_writer = open(kList.c_str(), O_WRONLY | O_NONBLOCK);
-  ASSERT_GE(spare_writer, 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {  // the reader: late, then reads to the end
-    close(spare_writer);
-    usleep(300'000);
-    fcntl(reader, F_SETFL, 0);
-    std::string got;
-    std::array<char, 65536> buffer{};
-    for (ssize_t read_bytes = 0; (read_bytes = read(reader, buffer.data(), buffer.size())) > 0;) {
-      got.append(buffer.data(), static_cast<std::size_t>(read_bytes));
-    }
-    _exit(got.size() == waiting + kCleared.size() && got.ends_with(kCleared) ? 0 : 1);
+  const Outcome outcome = RunReset();
+  std::size_t got = 0;
+  std::array<char, 65536> buffer{};
+  for (ssize_t read_bytes = 0; (read_bytes = read(reader, buffer.data(), buffer.size())) > 0;) {
+    got += static_cast<std::size_t>(read_bytes);
   }
   close(reader);
-  const Outcome outcome = RunReset();
-  close(spare_writer);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reader got the line";
+  ASSERT_TRUE(outcome.failed);
+  EXPECT_EQ(outcome.problem, BanListProblem::kNotAFile);
+  EXPECT_EQ(got, waiting) << "the reader got nothing more";
 }
 
 // Each error the open can make, and the cause whose advice fits it: a full or
@@ -204,16 +189,19 @@ INSTANTIATE_TEST_SUITE_P(
                                                    fs::perms::owner_read | fs::perms::owner_exec);
                                  },
                                  EACCES, BanListProblem::kNotWritable, Left::kNothing},
-                      FailureRow{"FullDevice",
+                      // A device is the system's, never the folder owner's.
+                      FailureRow{"LinkToADevice",
                                  [](const GameFolder& g) {
                                    PrepareServerFolder(g);
                                    fs::create_symlink("/dev/full", g.Root() / kList);
+                                   GiveToUnprivilegedUser(g.Root() / kList);
                                  },
-                                 ENOSPC, BanListProblem::kWriteFailed, Left::kTheLink},
+                                 EPERM, BanListProblem::kLinkRefused, Left::kTheLink},
                       FailureRow{"LinkLoop",
                                  [](const GameFolder& g) {
                                    PrepareServerFolder(g);
                                    fs::create_symlink("ipBanList.CS", g.Root() / kList);
+                                   GiveToUnprivilegedUser(g.Root() / kList);
                                  },
                                  ELOOP, BanListProblem::kNotWritable, Left::kTheLink},
                       // Fails at once, not when a reader comes.

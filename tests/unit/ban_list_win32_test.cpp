@@ -196,5 +196,19 @@ TEST(ClearBanListWin32, WorksInAGameFolderWithANonAsciiName) {
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
 }
 
+// A second name of the list is the owner's own: the list is cleared in place
+// through either, both names kept.
+TEST(ClearBanListWin32, ClearsAListWithASecondNameInPlace) {
+  GameFolder game;
+  game.MakeFolders("fps/server");
+  game.MakeFolders("storage");
+  game.WriteFile("fps/server/ipBanList.CS", BanListWithEntries(3));
+  ASSERT_NE(CreateHardLinkW(L"storage\\bans.cs", kList.c_str(), nullptr), FALSE);
+  const Outcome outcome = RunReset();
+  ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;
+  EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
+  EXPECT_EQ(game.ReadFile("storage/bans.cs"), kCleared);
+}
+
 }  // namespace
 }  // namespace quorvel::test
