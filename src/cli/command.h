@@ -19,10 +19,13 @@ enum ExitStatus : int {
 
 // How a platform writes the program's texts (UTF-8 or the locale's) and shows
 // what the system hands it.
+// Standard output, once a write to it has failed, takes nothing more: the
+// lists are cleared all the same, and close_out() tells why it was lost.
 struct Streams {
   void (*out)(std::string_view text) = nullptr;
   void (*err)(std::string_view text) = nullptr;
   std::string (*argument)(const FolderName& argument) = nullptr;  // as the streams show it
+  std::string (*close_out)() = nullptr;  // the system's words for a lost output, else empty
   TextConversion conversion;
 };
 

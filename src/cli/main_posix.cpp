@@ -1,36 +1,69 @@
 // The command on POSIX: arguments are bytes, texts go out in the locale's
 // encoding, as the system's own messages come.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/shown_posix.h"
+#include "command_line/shown.h"
 
 namespace {
 
-void Write(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+int lost_output = 0;  // errno of the first write to standard output that failed
+
+// Each text is flushed at once, so that in a log shared by both streams the
+// lines stand in the order they happened.
+bool Write(std::FILE* stream, std::string_view text) {
+  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+         std::fflush(stream) == 0;
 }
 
-void Out(std::string_view text) { Write(stdout, text); }
+void Out(std::string_view text) {
+  if (lost_output == 0 && !Write(stdout, text)) lost_output = errno != 0 ? errno : EIO;
+}
 
 void Err(std::string_view text) { Write(stderr, text); }
+
+std::string CloseOut() {
+  if (std::fclose(stdout) != 0 && lost_output == 0) lost_output = errno;
+  return lost_output == 0 ? std::string() : std::strerror(lost_output);
+}
+
+std::string Shown(const std::string& name) { return quorvel::command_line::ShownName(name); }
 
 // strerror() already speaks the locale's encoding.
 std::string AsItIs(const std::string& text) { return text; }
 
+// A standard stream started closed is held by /dev/null, so that no list the
+// command opens takes its number; output started closed is lost output.
+void HoldClosedStreams() {
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+    if (stream == STDOUT_FILENO) lost_output = EBADF;
+    const int held = open("/dev/null", O_RDWR);
+    if (held != stream && held != -1) close(held);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  HoldClosedStreams();
+  // A reader that went away is a write error told at the end, not the end of the work.
+  std::signal(SIGPIPE, SIG_IGN);
   std::setlocale(LC_ALL, "");  // the user's language and encoding, as the window has them
   const std::vector<quorvel::FolderName> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const quorvel::cli::Streams streams{
-      .out = Out,
-      .err = Err,
-      .argument = quorvel::cli::ShownName,
-      .conversion = {.system_text = AsItIs, .path = quorvel::cli::ShownName}};
+  const quorvel::cli::Streams streams{.out = Out,
+                                      .err = Err,
+                                      .argument = Shown,
+                                      .close_out = CloseOut,
+                                      .conversion = {.system_text = AsItIs, .path = Shown}};
   return quorvel::cli::Run(arguments, streams);
 }

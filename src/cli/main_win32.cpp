@@ -8,17 +8,33 @@
 #include "banlist/utf8_win32.h"
 #include "cli/command.h"
 #include "cli/console_win32.h"
+#include "command_line/shown.h"
 #include "window/win32/dll_safety.h"
 
 namespace {
 
-void Out(std::string_view text) { quorvel::cli::WriteStandard(STD_OUTPUT_HANDLE, text); }
+DWORD lost_output = ERROR_SUCCESS;  // the first write to standard output that failed
+
+void Out(std::string_view text) {
+  if (lost_output == ERROR_SUCCESS) {
+    lost_output = quorvel::cli::WriteStandard(STD_OUTPUT_HANDLE, text);
+  }
+}
 
 void Err(std::string_view text) { quorvel::cli::WriteStandard(STD_ERROR_HANDLE, text); }
 
-std::string Utf8(const quorvel::FolderName& argument) { return quorvel::Narrow(argument); }
+// Every write went straight to the system, so nothing is left to close.
+std::string CloseOut() {
+  return lost_output == ERROR_SUCCESS ? std::string() : quorvel::cli::SystemText(lost_output);
+}
 
-// The program's texts and the system's, as the core gives them, are UTF-8.
+std::string Shown(const std::string& utf8) { return quorvel::command_line::ShownName(utf8); }
+
+std::string ShownArgument(const quorvel::FolderName& argument) {
+  return Shown(quorvel::Narrow(argument));
+}
+
+// The system's texts, as the core gives them, are UTF-8.
 std::string AsItIs(const std::string& text) { return text; }
 
 }  // namespace
@@ -28,7 +44,8 @@ int wmain(int argc, wchar_t** argv) {  // NOLINT(readability-identifier-naming):
   const std::vector<quorvel::FolderName> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const quorvel::cli::Streams streams{.out = Out,
                                       .err = Err,
-                                      .argument = Utf8,
-                                      .conversion = {.system_text = AsItIs, .path = AsItIs}};
+                                      .argument = ShownArgument,
+                                      .close_out = CloseOut,
+                                      .conversion = {.system_text = AsItIs, .path = Shown}};
   return quorvel::cli::Run(arguments, streams);
 }

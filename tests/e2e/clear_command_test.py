@@ -35,6 +35,13 @@ ACCESS_DENIED = 5 if WINE else errno.EACCES
 # Bytes no UTF-8 text has, and a line break that must not start a line of its own.
 NON_UTF8_NAME = b"game-\xff\xfe\nCleared"
 NON_ASCII_NAME = "Blöckländ Сервер 游戏"
+# A terminal's escape sequence, a bell, a right-to-left override and the escape
+# character itself; Windows names hold none but the override.
+ESCAPED_NAME = "game-\u202e" if WINE else "game-\x1b[31m\a\u202e\\x0a"
+# The characters that reorder the text around them, shown as their bytes.
+REORDERING = {*map(chr, range(0x202A, 0x202F)), *map(chr, range(0x2066, 0x206A)),
+              "\u200e", "\u200f", "\u061c"}
+PREFIX = f"{COMMAND}: "
 
 _unprivileged = None
 _unprivileged_folder = None
@@ -62,27 +69,36 @@ def environment(home):
     return env
 
 
-def shown(path):
-    """A full path as the command names it: Wine's drive for the Unix root,
-    or the name's bytes with what UTF-8 cannot decode, and control
-    characters, written as \\xNN."""
+def escaped(character):
+    """A character as the commands show it when it may not pass: its bytes."""
+    return "".join(f"\\x{byte:02x}" for byte in character.encode("utf-8", "surrogateescape"))
+
+
+def shown(path, resolve=True):
+    """A path as the commands name it (full unless told): Wine's drive for the
+    Unix root; control characters, those that reorder the text and bytes that
+    UTF-8 cannot decode as \\xNN, and on POSIX the backslash doubled."""
     # The folders resolved as the system resolves them; the name as it is.
-    path = os.path.join(os.path.realpath(os.path.dirname(os.fsencode(path))),
-                        os.path.basename(os.fsencode(path)))
+    path = os.fsencode(path)
+    if resolve:
+        path = os.path.join(os.path.realpath(os.path.dirname(path)), os.path.basename(path))
     if WINE:
-        return "Z:" + os.fsdecode(path).replace("/", "\\")
-    return "".join(f"\\x{ord(c):02x}" if c.isascii() and not c.isprintable() else c
-                   for c in path.decode("utf-8", "backslashreplace"))
+        text = ("Z:" + os.fsdecode(path)).replace("/", "\\") if resolve else os.fsdecode(path)
+        return "".join(escaped(c) if c in REORDERING else c for c in text)
+    return "".join("\\\\" if c == "\\" else
+                   escaped(c) if not c.isprintable() or c in REORDERING else c
+                   for c in path.decode("utf-8", "surrogateescape"))
 
 
-def failure(number, path, advice):
-    """The error box's text, a paragraph a line, as standard error carries it;
-    the system's description is matched, not spelled out, under Wine."""
+def failure(number, path, advice, resolve=True):
+    """The error box's text, a paragraph a line, each naming the program, as
+    standard error carries it; the system's description is matched, not
+    spelled out, under Wine."""
     description = r"\S[^\n]*" if WINE else re.escape(os.strerror(number))
-    return (rf"{COMMAND}: The ban list could not be cleared\.\n"
-            rf"Error {number}: {description}\n"
-            rf"File: {re.escape(shown(path))}\n"
-            rf"{re.escape(advice)}\n")
+    return (rf"{PREFIX}The ban list could not be cleared\.\n"
+            rf"{PREFIX}Error {number}: {description}\n"
+            rf"{PREFIX}File: {re.escape(shown(path, resolve))}\n"
+            rf"{PREFIX}{re.escape(advice)}\n")
 
 
 @dataclasses.dataclass
@@ -96,6 +112,7 @@ class Case:
     stderr: typing.Callable = lambda game: ""  # (game) -> a pattern for the whole text
     platforms: tuple = ("gtk", "wine")
     unprivileged: bool = False
+    shared_log: bool = False  # both streams into one, as >log 2>&1; stdout is then all of it
 
 
 def game_folder(test, folder, old_list=OLD_LIST):
@@ -162,6 +179,34 @@ def non_utf8_name(test):
     return [folder.name], [folder]
 
 
+def escaped_name(test):
+    folder = game_folder(test, test.game / ESCAPED_NAME)
+    return [ESCAPED_NAME], [folder]
+
+
+def lone_dash(test):
+    folder = game_folder(test, test.game / "-")
+    return ["-"], [folder]
+
+
+def empty_name(test):
+    game_folder(test, test.game)
+    return [""], []
+
+
+def quiet_one_failing(test):
+    first = game_folder(test, test.game / "first")
+    return ["-q", "first", "missing"], [first]
+
+
+def in_the_order_they_happened(cleared):
+    """What several_folders_one_failing writes, both streams in one."""
+    first, last = cleared
+    return (cleared_lines([first])
+            + failure(NO_SUCH_FOLDER, first.parent / "missing" / LIST, FOLDER_MISSING)
+            + cleared_lines([last]))
+
+
 def non_ascii_name(test):
     folder = game_folder(test, test.game / NON_ASCII_NAME)
     return [NON_ASCII_NAME], [folder]
@@ -194,7 +239,6 @@ def version_option(test):
 
 def usage(option):
     return (rf"{COMMAND}: unknown option '{option}'\n"
-            rf"Usage: {COMMAND} \[OPTION\]\.\.\. \[FOLDER\]\.\.\.\n"
             rf"Try '{COMMAND} --help' for more information\.\n")
 
 
@@ -219,6 +263,15 @@ CASES = [
     Case("non_utf8_name", non_utf8_name, 0, cleared_lines,
          platforms=("gtk",)),
     Case("non_ascii_name", non_ascii_name, 0, cleared_lines),
+    Case("escaped_name", escaped_name, 0, cleared_lines),
+    Case("lone_dash", lone_dash, 0, cleared_lines),
+    # The list of no folder, not the working directory's.
+    Case("empty_name", empty_name, 1, nothing,
+         lambda game: failure(NO_SUCH_FOLDER, LIST, FOLDER_MISSING, resolve=False)),
+    Case("quiet_still_tells_a_failure", quiet_one_failing, 1, nothing,
+         lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING)),
+    Case("shared_log_in_the_order_it_happened", several_folders_one_failing, 1,
+         in_the_order_they_happened, shared_log=True),
     Case("folder_named_like_an_option", folder_named_like_an_option, 0,
          cleared_lines),
     Case("quiet", quiet, 0, nothing),
@@ -235,6 +288,13 @@ CASES = [
 ]
 
 
+def assert_read_as_a_journal(test, stderr):
+    """A journal keeps each line as a record of its own: each names the program."""
+    for line in stderr.splitlines():
+        test.assertTrue(line.startswith(PREFIX) or line == f"Try '{COMMAND} --help' for more "
+                        "information.", line)
+
+
 def every_list(game):
     """{path: bytes} of every ban list below the game folder."""
     return {path: path.read_bytes() for path in game.rglob(LIST.name)
@@ -242,7 +302,7 @@ def every_list(game):
 
 
 class ClearCommandTest(GameTest):
-    def run_command(self, arguments, unprivileged):
+    def run_command(self, arguments, unprivileged, shared_log=False):
         home = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-home-"))
         self.addCleanup(shutil.rmtree, home)
         if unprivileged and _unprivileged.as_root:
@@ -253,15 +313,17 @@ class ClearCommandTest(GameTest):
             self.game.chmod(0o755)
         return subprocess.run(command + [os.fsencode(argument) for argument in arguments],
                               cwd=self.game, env=environment(home), stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=60)
+                              stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT if shared_log else subprocess.PIPE,
+                              timeout=60)
 
     def check(self, case):
         if front_ends.NAME not in case.platforms:
             self.skipTest(f"{front_ends.NAME} cannot make this case")
         arguments, cleared = case.prepare(self)
         before = every_list(self.game)
-        done = self.run_command(arguments, case.unprivileged)
-        stdout, stderr = done.stdout, done.stderr
+        done = self.run_command(arguments, case.unprivileged, case.shared_log)
+        stdout, stderr = done.stdout, done.stderr or b""
         if WINE:  # Windows text, its lines ended by CR LF
             for stream in [stdout, stderr]:
                 self.assertEqual(stream.count(b"\n"), stream.count(b"\r\n"), stream)
@@ -271,6 +333,7 @@ class ClearCommandTest(GameTest):
         self.assertEqual(done.returncode, case.status, stderr)
         self.assertRegex(stdout, "^" + case.stdout(cleared) + r"\Z")
         self.assertRegex(stderr, "^" + case.stderr(self.game) + r"\Z")
+        assert_read_as_a_journal(self, stderr)
         # Each list named is the game's 20 bytes; every other one is as it was.
         after = every_list(self.game)
         for folder in cleared:
@@ -282,6 +345,69 @@ class ClearCommandTest(GameTest):
 for _case in CASES:
     setattr(ClearCommandTest, f"test_{_case.name}",
             lambda self, case=_case: self.check(case))
+
+
+# Enough folders that their lines outgrow the smallest pipe many times over.
+MANY_FOLDERS = 200
+PIPE_BYTES = 4096
+
+
+def first_line_then_closed(command, **run):
+    """Runs the command into a pipe of its smallest size, as `| head -1` reads
+    it: the first line read, then the pipe's end closed."""
+    program = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **run)
+    fcntl.fcntl(program.stdout, fcntl.F_SETPIPE_SZ, PIPE_BYTES)
+    read = b""
+    while b"\n" not in read:
+        chunk = os.read(program.stdout.fileno(), 1)
+        if not chunk:
+            break
+        read += chunk
+    program.stdout.close()
+    with program.stderr:
+        stderr = program.stderr.read()
+    return program.wait(240), read, stderr
+
+
+class LostOutputTest(GameTest):
+    """Standard output that cannot be written: every list is still cleared,
+    the loss is told once on standard error and the status is 1."""
+
+    LOST = {  # how the output is lost, and a shell's words for it
+        "a full disk": '"$@" > /dev/full',
+        "a closed standard output": '"$@" >&-',
+    }
+
+    def folders(self, under="."):
+        names = [f"{under}/BlockLand{number:04}" for number in range(MANY_FOLDERS)]
+        for name in names:
+            game_folder(self, self.game / name)
+        return names
+
+    def assert_lost_but_cleared(self, status, stderr, names):
+        stderr = stderr.replace(b"\r\n", b"\n").decode("utf-8", "surrogateescape")
+        self.assertEqual(status, 1, stderr)
+        self.assertRegex(stderr, rf"^{PREFIX}write error: \S[^\n]*\n\Z")
+        for name in names:
+            self.assertEqual((self.game / name / LIST).read_bytes(), CLEARED, name)
+
+    def test_a_lost_output_is_told_and_every_list_cleared(self):
+        run = {"cwd": self.game, "env": environment(self.game), "stdin": subprocess.DEVNULL,
+               "timeout": 240}
+        for number, (name, redirection) in enumerate(self.LOST.items()):
+            with self.subTest(name):
+                names = self.folders(f"lost-{number}")
+                done = subprocess.run(["bash", "-c", redirection, "bash", *front_ends.command(),
+                                       *names], stderr=subprocess.PIPE, **run)
+                self.assert_lost_but_cleared(done.returncode, done.stderr, names)
+
+    def test_a_pipe_closed_after_its_first_line_is_no_death_by_sigpipe(self):
+        names = self.folders()
+        status, first, stderr = first_line_then_closed(
+            front_ends.command() + names, cwd=self.game, env=environment(self.game),
+            stdin=subprocess.DEVNULL)
+        self.assertTrue(first.startswith(b"Cleared "), first)
+        self.assert_lost_but_cleared(status, stderr, names)
 
 
 if __name__ == "__main__":
@@ -342,6 +468,16 @@ class WindowsProgramTest(GameTest):
         manifest = self.resources(self.command, 24)[1].decode()
         self.assertIn(">true</longPathAware>", manifest)
         self.assertNotIn("<requestedExecutionLevel", manifest)
+
+    def test_its_manifest_carries_the_version_the_changelog_names(self):
+        def version(pe):
+            return re.search(r'<assemblyIdentity [^>]*\bversion="([^"]+)"',
+                             self.resources(pe, 24)[1].decode())[1]
+        fixed = self.window.VS_FIXEDFILEINFO[0]
+        from_changelog = (f"{fixed.FileVersionMS >> 16}.{fixed.FileVersionMS & 0xFFFF}."
+                          f"{fixed.FileVersionLS >> 16}.{fixed.FileVersionLS & 0xFFFF}")
+        self.assertEqual(version(self.command), from_changelog)
+        self.assertEqual(version(self.window), from_changelog)
 
     def test_restricts_the_dll_search_before_it_opens_the_list(self):
         """Wine finds a DLL planted beside the program either way; its relay

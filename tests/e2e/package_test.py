@@ -486,6 +486,9 @@ BOOKMARK_NS = "http://www.freedesktop.org/standards/desktop-bookmarks"
 # How the launcher registers a folder, and how GTK's chooser registers what it opens.
 LAUNCHER_COMMAND = "quorvel-open %f"
 CHOOSER_COMMAND = f"{APP_ID} %u"
+# The launcher's one line on a host without a display, which points at the command.
+NO_DISPLAY = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set): on a host without one, " \
+             "clear the list with quorvel-clear FOLDER"
 # The launcher's own boxes, when no terminal reads its standard error.
 LAUNCHER_BOX = f"^{re.escape(identity('QUORVEL_NAME'))}$"
 GIO = shutil.which("gio") or "gio"
@@ -711,46 +714,59 @@ class InstalledLauncherTest(GameTest):
                     self.assertFalse(ran.exists(), "a quorvel ran")
 
     def test_it_answers_help_and_version_on_standard_output(self):
-        cases = {  # the words, and what the answer holds
-            "--help": ("--help", ["usage: quorvel-open", "--version", "126", "127"]),
-            "-h": ("-h", ["usage: quorvel-open", "--version", "126", "127"]),
-            "--version": ("--version", [f"quorvel-open ({identity('QUORVEL_NAME')}) "
-                                        f"{VERSION}"]),
+        no_display = self.without_a_display()
+        cases = {  # the words, the environment, and what the answer holds
+            "--help": ("--help", self.env, ["Usage: quorvel-open", "--version", "126", "127"]),
+            "-h": ("-h", self.env, ["Usage: quorvel-open", "--version", "126", "127"]),
+            "--version": ("--version", self.env, [f"quorvel-open ({identity('QUORVEL_NAME')}) "
+                                                  f"{VERSION}"]),
+            "--help with no display": ("--help", no_display, ["Usage: quorvel-open"]),
         }
-        for name, (word, held) in cases.items():
+        for name, (word, env, held) in cases.items():
             with self.subTest(name):
-                done, output, line = on_a_terminal([self.launcher, word, self.game], self.env)
+                done, output, line = on_a_terminal([self.launcher, word, self.game], env)
                 self.assertEqual((done, line), (0, ""))
                 for text in held:
                     self.assertIn(text, output)
         self.assertFalse(x11.visible_windows(CAPTION), "nothing started")
 
+    def without_a_display(self):
+        return {key: value for key, value in self.env.items()
+                if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
     def test_launcher_refuses_what_it_cannot_enter_or_start(self):
         lone = self.folder("quorvel-lone-")
         shutil.copy(self.launcher, lone)
         missing = self.game / "no"
-        no_display = {key: value for key, value in self.env.items() if key != "DISPLAY"}
-        cases = {  # command, environment, status, what its one line names
-            "two folders": ([self.launcher, self.game, self.game], self.env, 2, "usage"),
+        no_display = self.without_a_display()
+        usage = "\nTry 'quorvel-open --help' for more information."
+        cases = {  # command, environment, status, its lines (patterns)
+            "two folders": ([self.launcher, self.game, self.game], self.env, 2,
+                            "quorvel-open: one folder at most" + usage),
             "an unknown option": ([self.launcher, "--bogus", self.game], self.env, 2,
-                                  "unknown option --bogus; usage"),
+                                  "quorvel-open: unknown option '--bogus'" + usage),
             "a folder named as an option, after --": ([self.launcher, "--", "-x"], self.env, 2,
                                                       "cannot enter -x: No such file"),
             "a missing folder": ([self.launcher, missing], self.env, 2,
                                  f"cannot enter {missing}"),
             "a file for a folder": ([self.launcher, self.entry], self.env, 2, "Not a directory"),
-            "no display to ask on": ([self.launcher], no_display, 2, "no display"),
+            # The display is looked for first, whatever the command line holds.
+            "no display to ask on": ([self.launcher], no_display, 2, NO_DISPLAY),
+            "no display, a folder": ([self.launcher, self.game], no_display, 2, NO_DISPLAY),
+            "no display, an unknown option": ([self.launcher, "--bogus"], no_display, 2,
+                                              NO_DISPLAY),
             "no quorvel beside it or on PATH": ([lone / "quorvel-open", self.game],
                                                 self.environment(str(self.home)), 127,
                                                 "cannot find quorvel"),
         }
         for name, (command, env, status, named) in cases.items():
             with self.subTest(name):
-                # From a terminal the line is all: no box waits for a click.
+                # From a terminal the words are all: no box waits for a click.
                 done, _, line = on_a_terminal(command, env, cwd=self.game)
                 self.assertEqual(done, status, line)
-                self.assertEqual(len(line.splitlines()), 1, line)
-                self.assertIn(named, line)
+                self.assertEqual(len(line.splitlines()), named.count("\n") + 1, line)
+                self.assertTrue(line.startswith("quorvel-open: "), line)
+                self.assertIn(named, line.replace("\r\n", "\n"))
                 self.assertFalse(x11.visible_windows(CAPTION), "nothing started")
         self.assertEqual(list(self.game.iterdir()), [], "nothing is created")
 

@@ -1,4 +1,4 @@
-// quorvel-open [FOLDER]: starts quorvel in the game folder, the one given or,
+// quorvel-open [OPTION]... [FOLDER]: starts quorvel in the game folder, the one given or,
 // without one (the menu entry), the one the user chooses. quorvel reads no
 // arguments and works in the folder it starts in, so entering the folder is
 // this launcher's job.
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line/options.h"
+#include "command_line/shown.h"
 #include "window/gtk/launcher/chooser.h"
 #include "window/gtk/launcher/message_box.h"
 
@@ -28,21 +31,7 @@ constexpr int kCannotStart = 126;
 constexpr int kNotFound = 127;  // as a shell reports a missing command
 
 constexpr const char* kProgram = "quorvel";
-constexpr const char* kUsage = "usage: quorvel-open [--help | --version] [--] [FOLDER]";
-constexpr const char* kHelp =
-    "Starts quorvel in the BlockLand game folder FOLDER (BlockLand0002), or\n"
-    "without one in the folder chosen in the desktop's folder chooser.\n"
-    "\n"
-    "  -h, --help   show this help and end\n"
-    "  --version    show the version and end\n"
-    "  --           what follows is the folder, even if it starts with -\n"
-    "\n"
-    "Exit status:\n"
-    "  0    the window was closed, or the chooser was cancelled\n"
-    "  1    the ban list could not be written (quorvel showed its error box)\n"
-    "  2    a wrong command line, a folder it cannot enter, or no display\n"
-    "  126  quorvel was found but could not be started\n"
-    "  127  no quorvel beside quorvel-open or on PATH\n";
+constexpr auto kLauncher = quorvel::command_line::Program::kOpen;
 
 using GlibText = std::unique_ptr<char, decltype(&g_free)>;
 
@@ -53,14 +42,35 @@ bool OpenDisplay() {
   return true;
 }
 
-// One line on standard error; started from the menu or a file manager nobody
-// reads that, so the words also show in a box when a display is there.
-int Fail(int status, const std::string& line) {
-  std::fprintf(stderr, "quorvel-open: %s\n", line.c_str());
+using quorvel::command_line::ShownName;
+
+// The words on standard error; started from the menu or a file manager nobody
+// reads that, so they also show in a box when a display is there.
+int Tell(int status, const std::string& text, const std::string& words) {
+  std::fputs(text.c_str(), stderr);
   if (isatty(STDERR_FILENO) == 0 && OpenDisplay()) {
-    quorvel::launcher::ShowMessageBox(line);
+    quorvel::launcher::ShowMessageBox(words);
   }
   return status;
+}
+
+// One line naming the program. Names in it are shown by ShownName().
+int Fail(int status, const std::string& line) {
+  return Tell(status, "quorvel-open: " + line + "\n", line);
+}
+
+int WrongCommandLine(const std::string& what) {
+  return Tell(kCannotEnter, quorvel::command_line::UsageError(kLauncher, what), what);
+}
+
+// Checked before anything else a run does, so a host without one hears it in
+// its own words, not GTK's; only the help and the version need none.
+bool HasDisplay() {
+  const auto set = [](const char* name) {
+    const char* value = g_getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
 bool IsProgram(const std::string& path) {
@@ -102,13 +112,13 @@ std::optional<std::string> FindQuorvel(const std::string& own_folder) {
 // With" or a terminal would have it; the folder chosen is remembered once entered.
 int EnterAndStart(const std::string& folder, const std::string& program, bool chosen) {
   if (chdir(folder.c_str()) != 0) {
-    return Fail(kCannotEnter, "cannot enter " + folder + ": " + std::strerror(errno));
+    return Fail(kCannotEnter, "cannot enter " + ShownName(folder) + ": " + std::strerror(errno));
   }
   if (chosen) quorvel::launcher::RememberGameFolder(folder);
   execl(program.c_str(), kProgram, nullptr);
   // quorvel was found, so even ENOENT (a missing interpreter) is a start that failed.
   const int error = errno;
-  return Fail(kCannotStart, "cannot start " + program + ": " + std::strerror(error));
+  return Fail(kCannotStart, "cannot start " + ShownName(program) + ": " + std::strerror(error));
 }
 
 // Without a folder (the menu entry) the user chooses one before any window of
@@ -123,49 +133,37 @@ int AskAndStart(const std::string& program) {
   return EnterAndStart(*folder, program, true);
 }
 
-// What the command line asks for: help, the version, a folder or none.
-struct Request {
-  std::optional<int> answered;  // the status once help, version or a refusal is given
-  std::vector<std::string> folders;
-};
-
-Request Read(int argc, char** argv) {
-  Request request;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view word = argv[i];
-    if (options && word == "--") {
-      options = false;
-    } else if (options && (word == "--help" || word == "-h")) {
-      std::printf("%s\n%s", kUsage, kHelp);
-      request.answered = kDone;
-      return request;
-    } else if (options && word == "--version") {
-      std::printf("quorvel-open (%s) %s\n", QUORVEL_NAME, QUORVEL_DISPLAY_VERSION);
-      request.answered = kDone;
-      return request;
-    } else if (options && word.starts_with('-')) {
-      request.answered = Fail(kCannotEnter, "unknown option " + std::string(word) + "; " + kUsage);
-      return request;
-    } else {
-      request.folders.emplace_back(word);
-    }
-  }
-  if (request.folders.size() > 1) request.answered = Fail(kCannotEnter, kUsage);
-  return request;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");     // names shown in the user's encoding, as GTK will have it
   g_set_prgname(QUORVEL_APP_ID);  // the name its windows and recent places go by
-  const Request request = Read(argc, argv);
-  if (request.answered) return *request.answered;
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const auto line = quorvel::command_line::Parse(kLauncher, arguments);
+  if (line.request == quorvel::command_line::Request::kHelp) {
+    std::fputs(quorvel::command_line::HelpText(kLauncher).c_str(), stdout);
+    return kDone;
+  }
+  if (line.request == quorvel::command_line::Request::kVersion) {
+    std::fputs(quorvel::command_line::VersionText(kLauncher, QUORVEL_DISPLAY_VERSION).c_str(),
+               stdout);
+    return kDone;
+  }
+  if (!HasDisplay()) {
+    return Fail(kCannotEnter,
+                "no display (neither DISPLAY nor WAYLAND_DISPLAY is set): "
+                "on a host without one, clear the list with quorvel-clear FOLDER");
+  }
+  if (line.request == quorvel::command_line::Request::kUnknownOption) {
+    return WrongCommandLine(quorvel::command_line::UnknownOption(ShownName(line.unknown)));
+  }
+  if (line.operands.size() > 1) return WrongCommandLine("one folder at most");
   const std::string own_folder = OwnFolder();
   const std::optional<std::string> program = FindQuorvel(own_folder);
   if (!program) {
-    return Fail(kNotFound, "cannot find quorvel beside it (" + own_folder + ") or on PATH");
+    return Fail(kNotFound,
+                "cannot find quorvel beside it (" + ShownName(own_folder) + ") or on PATH");
   }
-  if (!request.folders.empty()) return EnterAndStart(request.folders[0], *program, false);
+  if (!line.operands.empty()) return EnterAndStart(line.operands[0], *program, false);
   return AskAndStart(*program);
 }

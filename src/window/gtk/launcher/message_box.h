@@ -6,8 +6,8 @@
 
 namespace quorvel::launcher {
 
-// Shows the words and waits until the user closes the box. GTK must be
-// initialised.
+// Shows the words (their names already shown by ShownName()) and waits until the user closes the
+// box. GTK must be initialised.
 void ShowMessageBox(const std::string& words, const std::string& details = {});
 
 }  // namespace quorvel::launcher

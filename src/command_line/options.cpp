@@ -1,0 +1,97 @@
+#include "command_line/options.h"
+
+#include <array>
+
+namespace quorvel::command_line {
+namespace {
+
+constexpr std::array kOptions{
+    Option{OptionName::kQuiet, 'q', "quiet", "write nothing for a list that was cleared", true,
+           false},
+    Option{OptionName::kHelp, 'h', "help", "show the help and exit", true, true},
+    Option{OptionName::kVersion, '\0', "version", "show the version and exit", true, true},
+    Option{OptionName::kEndOfOptions, '\0', "",
+           "end the options: every argument after it is a folder", true, true},
+};
+
+// The help's option column is this wide, the two spaces before it included.
+constexpr std::size_t kOptionColumn = 17;
+
+constexpr std::string_view kLoneDash = "A lone - is a folder named -, like any other folder.\n";
+
+constexpr std::string_view kClearAbout =
+    "Clears the ban list of each BlockLand game FOLDER, or of the current folder when\n"
+    "none is given: fps/server/ipBanList.CS becomes the one line \"$Ban::numBans = 0;\".\n"
+    "\n"
+    "Stop the server first: a running server writes its list back when it stops.\n";
+
+constexpr std::string_view kClearEnd =
+    "Each list cleared is named on standard output; each failure is told on standard\n"
+    "error, and the next folder is cleared all the same.\n"
+    "\n"
+    "Exit status: 0 when every list was cleared, 1 when any was not or the output\n"
+    "was lost, 2 for a wrong command line.\n";
+
+constexpr std::string_view kOpenAbout =
+    "Starts quorvel in the BlockLand game FOLDER (BlockLand0002), or without one in\n"
+    "the folder chosen in the desktop's folder chooser.\n";
+
+constexpr std::string_view kOpenEnd =
+    "Exit status:\n"
+    "  0    the window was closed, or the chooser was cancelled\n"
+    "  1    the ban list could not be written (quorvel showed its error box)\n"
+    "  2    a wrong command line, a folder it cannot enter, or no display\n"
+    "  126  quorvel was found but could not be started\n"
+    "  127  no quorvel beside quorvel-open or on PATH\n";
+
+std::string OptionLine(const Option& option) {
+  std::string line = option.short_name != '\0' ? std::string{' ', ' ', '-', option.short_name} +
+                                                     (option.long_name.empty() ? "" : ", ")
+                                               : "      ";
+  line += "--" + std::string(option.long_name);
+  line.resize(std::max(line.size() + 2, kOptionColumn), ' ');
+  return line + std::string(option.help) + "\n";
+}
+
+}  // namespace
+
+std::span<const Option> Options() { return kOptions; }
+
+std::vector<Option> OptionsOf(Program program) {
+  std::vector<Option> taken;
+  for (const Option& option : kOptions) {
+    if (program == Program::kClear ? option.clear : option.open) taken.push_back(option);
+  }
+  return taken;
+}
+
+std::string_view ProgramName(Program program) {
+  return program == Program::kClear ? "quorvel-clear" : "quorvel-open";
+}
+
+std::string UsageLine(Program program) {
+  return "Usage: " + std::string(ProgramName(program)) +
+         (program == Program::kClear ? " [OPTION]... [FOLDER]...\n" : " [OPTION]... [FOLDER]\n");
+}
+
+std::string HelpText(Program program) {
+  const bool clear = program == Program::kClear;
+  std::string help = UsageLine(program) + std::string(clear ? kClearAbout : kOpenAbout) + "\n";
+  for (const Option& option : OptionsOf(program)) help += OptionLine(option);
+  return help + std::string(kLoneDash) + "\n" + std::string(clear ? kClearEnd : kOpenEnd);
+}
+
+std::string VersionText(Program program, std::string_view version) {
+  return std::string(ProgramName(program)) + " (Quorvel) " + std::string(version) + "\n";
+}
+
+std::string UsageError(Program program, std::string_view what) {
+  const std::string name(ProgramName(program));
+  return name + ": " + std::string(what) + "\nTry '" + name + " --help' for more information.\n";
+}
+
+std::string UnknownOption(std::string_view shown_option) {
+  return "unknown option '" + std::string(shown_option) + "'";
+}
+
+}  // namespace quorvel::command_line
