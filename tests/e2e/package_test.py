@@ -661,29 +661,33 @@ class InstalledLauncherTest(GameTest):
                         (chosen / entry).mkdir()
                     else:
                         (chosen / entry).write_bytes(b"$Ban::numBans = 1;\r\n")
+                self.recent.unlink(missing_ok=True)
                 launcher = subprocess.Popen([self.launcher], env=self.env, cwd=self.home)
-                self.addCleanup(lambda launcher=launcher: launcher.poll() is None
-                                and launcher.kill())
-                first = x11.wait_for_window(CHOOSER)
-                self.choose(str(chosen), "Return")
-                if cleared:
-                    self.assert_click_clears(self.quorvel_window(), chosen / cleared)
-                    self.assertEqual(registered_by_launcher(self.recent), {str(chosen)})
+                try:
+                    self.assert_chooser_judges(chosen, cleared and chosen / cleared)
+                finally:  # the next case starts with no window of this one's
                     launcher.kill()
-                    continue
-                x11.press(x11.wait_for_window(LAUNCHER_BOX), "Return")
-                self.assertTrue(wait_until(lambda first=first: set(x11.visible_windows(CHOOSER))
-                                           - {first}), "the chooser did not open again")
-                self.assertFalse(x11.visible_windows(CAPTION), "started in a folder refused")
-                self.assertEqual(registered_by_launcher(self.recent), set())
-                launcher.kill()
-                launcher.wait()
-                self.end_what_waits_for_the_user()
+                    launcher.wait()
+                    self.end_what_waits_for_the_user()
+                    wait_until(lambda: not x11.visible_windows(CAPTION))
 
-    def assert_click_clears(self, window, path):
-        self.stop_when_done(window)
-        x11.click(window, *Layout.of_window(window).button_middle)
-        self.assertTrue(wait_until(lambda: path.read_bytes() == CLEARED), path.read_bytes())
+    def assert_chooser_judges(self, chosen, cleared):
+        """Chooses the folder: it is taken, and a click clears that list, or it is
+        refused with a box and the chooser opens again, with nothing remembered."""
+        first = x11.wait_for_window(CHOOSER)
+        self.choose(str(chosen), "Return")
+        if cleared:
+            window = x11.wait_for_window(CAPTION)
+            x11.click(window, *Layout.of_window(window).button_middle)
+            self.assertTrue(wait_until(lambda: cleared.read_bytes() == CLEARED),
+                            cleared.read_bytes())
+            self.assertEqual(registered_by_launcher(self.recent), {str(chosen)})
+            return
+        x11.press(x11.wait_for_window(LAUNCHER_BOX), "Return")
+        self.assertTrue(wait_until(lambda: set(x11.visible_windows(CHOOSER)) - {first}),
+                        "the chooser did not open again")
+        self.assertFalse(x11.visible_windows(CAPTION), "started in a folder refused")
+        self.assertEqual(registered_by_launcher(self.recent), set())
 
     def test_given_a_folder_it_says_nothing_on_its_terminal(self):
         """GLib's own debugging left unset, as a user has it."""
