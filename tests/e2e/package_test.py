@@ -416,14 +416,17 @@ class SessionBus:
         self.process.wait()
 
 
-def on_a_terminal(command, env, cwd=None, timeout=20):
-    """Runs the command as from a shell, its standard error on a terminal;
-    gives its status, standard output and what it wrote on the terminal."""
+def on_a_terminal(command, env, cwd=None, timeout=20, meanwhile=None):
+    """Runs the command as from a shell, its standard error on a terminal, and
+    what is done meanwhile while it runs; gives its status, standard output and
+    what it wrote on the terminal."""
     terminal, its_end = os.openpty()
     started = subprocess.Popen(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=its_end, text=True)
     os.close(its_end)
     try:
+        if meanwhile:
+            meanwhile()
         output, _ = started.communicate(timeout=timeout)
     except subprocess.TimeoutExpired:
         started.kill()
@@ -616,10 +619,11 @@ class InstalledLauncherTest(GameTest):
         x11.press(x11.wait_for_window(CHOOSER), "alt+o")
         self.assert_clicking_clears_the_list(self.quorvel_window())
 
-    def test_the_chooser_opens_at_the_folder_remembered_last(self):
+    def test_the_chooser_opens_at_the_folder_remembered_last_that_still_exists(self):
         now = time.time()
         places = {  # when it was registered, and by what
             "newer": (now - 3600, LAUNCHER_COMMAND),
+            "newest, deleted since": (now - 600, LAUNCHER_COMMAND),
             "older": (now - 2 * 86400, LAUNCHER_COMMAND),
             "opened in GTK's chooser since": (now - 60, CHOOSER_COMMAND),
         }
@@ -630,6 +634,7 @@ class InstalledLauncherTest(GameTest):
         self.recent.parent.mkdir(parents=True)
         # The newer before the older: neither the first nor the last read wins by its place.
         self.recent.write_text(recent_places([(folders[name], *places[name]) for name in places]))
+        shutil.rmtree(folders.pop("newest, deleted since"))
         self.launch()
         x11.press(x11.wait_for_window(CHOOSER), "alt+o")
         window = self.quorvel_window()
@@ -640,6 +645,69 @@ class InstalledLauncherTest(GameTest):
                           if name != "newer"},
                          dict.fromkeys(["older", "opened in GTK's chooser since"],
                                        b"$Ban::numBans = 1;\r\n"))
+
+    def test_the_chooser_takes_only_a_folder_the_core_would_clear(self):
+        """A folder is the game's when it holds the server folder in any letter
+        case, as the click finds it; a refusal opens the chooser again."""
+        cases = {  # the folders and files in the one chosen, and the list a click clears there
+            "fps but no server": (["fps/"], None),
+            "nothing": ([], None),
+            "a file named as the server folder": (["fps/", "fps/server"], None),
+            "FPS/Server, as the core matches letter case": (
+                ["FPS/", "FPS/Server/", "FPS/Server/ipBanList.CS"], "FPS/Server/ipBanList.CS"),
+        }
+        for name, (made, cleared) in cases.items():
+            with self.subTest(name):
+                chosen = self.folder("quorvel-chosen-")
+                for entry in made:
+                    if entry.endswith("/"):
+                        (chosen / entry).mkdir()
+                    else:
+                        (chosen / entry).write_bytes(b"$Ban::numBans = 1;\r\n")
+                self.recent.unlink(missing_ok=True)
+                launcher = subprocess.Popen([self.launcher], env=self.env, cwd=self.home)
+                try:
+                    self.assert_chooser_judges(chosen, cleared and chosen / cleared)
+                finally:  # the next case starts with no window of this one's
+                    launcher.kill()
+                    launcher.wait()
+                    self.end_what_waits_for_the_user()
+                    wait_until(lambda: not x11.visible_windows(CAPTION))
+
+    def assert_chooser_judges(self, chosen, cleared):
+        """Chooses the folder: it is taken, and a click clears that list, or it is
+        refused with a box and the chooser opens again, with nothing remembered."""
+        first = x11.wait_for_window(CHOOSER)
+        self.choose(str(chosen), "Return")
+        if cleared:
+            window = x11.wait_for_window(CAPTION)
+            x11.click(window, *Layout.of_window(window).button_middle)
+            self.assertTrue(wait_until(lambda: cleared.read_bytes() == CLEARED),
+                            cleared.read_bytes())
+            self.assertEqual(registered_by_launcher(self.recent), {str(chosen)})
+            return
+        x11.press(x11.wait_for_window(LAUNCHER_BOX), "Return")
+        self.assertTrue(wait_until(lambda: set(x11.visible_windows(CHOOSER)) - {first}),
+                        "the chooser did not open again")
+        self.assertFalse(x11.visible_windows(CAPTION), "started in a folder refused")
+        self.assertEqual(registered_by_launcher(self.recent), set())
+
+    def test_given_a_folder_it_says_nothing_on_its_terminal(self):
+        """GLib's own debugging left unset, as a user has it."""
+        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
+        env = {key: value for key, value in self.env.items()
+               if key not in {"G_DEBUG", "G_MESSAGES_DEBUG"}}
+
+        def click_and_close():
+            window = x11.wait_for_window(CAPTION)
+            self.stop_when_done(window)
+            x11.click(window, *Layout.of_window(window).button_middle)
+            self.assert_cleared()
+            x11.send_wm_delete(window)
+
+        done, output, written = on_a_terminal([self.launcher, self.game], env, cwd=self.home,
+                                              meanwhile=click_and_close)
+        self.assertEqual((done, output, written), (0, "", ""))
 
     def test_a_cancel_ends_it_with_nothing_written(self):
         self.make_server_folder(b"$Ban::numBans = 1;\r\n")

@@ -286,11 +286,15 @@ class WindowTest(GameTest):
                         f"the caret stayed at {selection()[1:]}")
 
     def test_enter_in_the_hint_presses_the_button(self):
-        self.make_server_folder(ban_list(3))
-        program = self.start()
-        x11.press(program.window, "Tab", "Return")
-        self.assert_cleared()
-        self.assertIsNone(program.process.poll(), "the window stays after a success")
+        self.make_server_folder()
+        for key in ["Return", "KP_Enter"]:  # the main keyboard's, the keypad's
+            with self.subTest(key):
+                (self.game / LIST).write_bytes(ban_list(3))
+                program = self.start()  # afresh, its focus on the button: Tab takes it to the hint
+                x11.press(program.window, "Tab", key)
+                self.assert_cleared()
+                self.assertIsNone(program.process.poll(), "the window stays after a success")
+                program.stop()
 
     @unittest.skipIf(front_ends.WINE, "Wine gives a Windows program standard handles of its own")
     def test_started_with_standard_streams_closed_takes_dev_null_for_them(self):

@@ -110,6 +110,8 @@ TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReadsInAFolderGiven) {
   PrepareCaseRow(row, game, old_list);
   GameFolder elsewhere;  // the working directory from here on
   elsewhere.MakeFolders("fps/server");
+  // What a launcher judges before the run, by the same letter-case rules.
+  EXPECT_TRUE(IsGameFolder(game.Root().native()));
   const Outcome outcome = RunResetIn(game.Root().native());
   ASSERT_FALSE(outcome.failed) << outcome.description;
   ExpectOnlyTheRowsListCleared(row, game, old_list);
@@ -182,6 +184,8 @@ TEST_P(ClearBanListFailure, ReportsTheSystemErrorForAFolderGiven) {
   GameFolder game;
   row.prepare(game);
   GameFolder elsewhere;  // the working directory from here on, without a list
+  // Only a folder that holds the server's is one to run in; its list may still fail.
+  EXPECT_EQ(IsGameFolder(game.Root().native()), row.problem != BanListProblem::kFolderMissing);
   ExpectFailure(row, game, RunResetIn(game.Root().native()));
   EXPECT_EQ(elsewhere.Tree(), Tree{});
 }
@@ -275,6 +279,7 @@ TEST(ClearBanListInAFolder, AnEmptyNameIsNotTheWorkingDirectory) {
   game.MakeFolders("fps/server");
   const std::string old_list = BanListWithEntries(3);
   game.WriteFile("fps/server/ipBanList.CS", old_list);
+  EXPECT_FALSE(IsGameFolder(FolderName{}));
   const Outcome outcome = RunResetIn(FolderName{});
   ASSERT_TRUE(outcome.failed);
   EXPECT_EQ(outcome.code, kNoSuchFolder);

@@ -78,20 +78,16 @@ std::optional<std::string> PickFolder(const std::string& start) {
   return folder;
 }
 
-bool HoldsServerFolder(const std::string& folder) {
-  const std::string server = folder + "/" + std::string(kServerFolder);
-  return g_file_test(server.c_str(), G_FILE_TEST_IS_DIR);
-}
-
 }  // namespace
 
 // A folder without the server's is most often one level off (its parent, or a
 // copy of the game without a server), so the chooser opens again inside it.
+// The core judges it, by the same letter-case rules a click will find the list by.
 std::optional<std::string> AskForGameFolder() {
   std::string start = LastRemembered().value_or(g_get_home_dir());
   for (;;) {
     std::optional<std::string> folder = PickFolder(start);
-    if (!folder || HoldsServerFolder(*folder)) return folder;
+    if (!folder || IsGameFolder(*folder)) return folder;
     ShowMessageBox("This is not the game folder",
                    *folder + " holds no " + std::string(kServerFolder) +
                        " folder. Choose the game folder (BlockLand0002), the one that holds it.");

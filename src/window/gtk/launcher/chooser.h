@@ -15,6 +15,8 @@ std::optional<std::string> AskForGameFolder();
 
 // Where the next chooser opens: kept as the desktop keeps recent places, so it
 // follows the desktop's own setting for remembering them.
+// GTK must be initialised: without its settings the recent places complain on
+// standard error.
 void RememberGameFolder(const std::string& folder);
 
 }  // namespace quorvel::launcher
