@@ -336,35 +336,36 @@ class WindowTest(GameTest):
         subprocess.run(["localedef", "-i", "de_DE", "-f", "ISO-8859-1",
                         locales / "de_DE.ISO-8859-1"], check=True, capture_output=True)
         locale_env = {"LOCPATH": str(locales), "LC_ALL": "de_DE.ISO-8859-1"}
-        # The full device gives German text with umlauts: Latin-1 bytes here.
+        # A FIFO with no reader gives German text with an umlaut: Latin-1 bytes here.
         description = subprocess.run(
             [sys.executable, "-c",
              "import ctypes, locale, sys; locale.setlocale(locale.LC_ALL, '');"
              "libc = ctypes.CDLL(None); libc.strerror.restype = ctypes.c_char_p;"
-             f"sys.stdout.buffer.write(libc.strerror({errno.ENOSPC}))"],
+             f"sys.stdout.buffer.write(libc.strerror({errno.ENXIO}))"],
             env=dict(front_ends.environment(), **locale_env), check=True,
             capture_output=True).stdout.decode("latin-1")
-        self.assertNotEqual(description, os.strerror(errno.ENOSPC), "the system's German texts")
+        self.assertNotEqual(description, os.strerror(errno.ENXIO), "the system's German texts")
         for encoding in ["latin-1", "utf-8"]:
             with self.subTest(folder=encoding):
                 self.check_box_in_latin_1(locale_env, FOLDER_NAME.encode(encoding), description)
 
     def check_box_in_latin_1(self, locale_env, name, description):
-        """The box for the full device in a folder of this name, as a screen reader reads it."""
+        """The box for a FIFO with no reader in a folder of this name, as a screen reader
+        reads it."""
         game = os.path.join(os.fsencode(os.path.realpath(self.game)), name)
         os.makedirs(os.path.join(game, b"fps/server"))
-        os.symlink("/dev/full", os.path.join(game, os.fsencode(LIST)))
+        os.mkfifo(os.path.join(game, os.fsencode(LIST)))
         bus = accessibility.Bus()
         self.addCleanup(bus.stop)
         program = Running(game, front_ends.command(), env=dict(bus.environment(), **locale_env),
                           stderr=subprocess.PIPE)
         try:
             x11.press(program.window, "Return")
-            box = x11.wait_for_window(f"^Quorvel - Error {errno.ENOSPC}$")
+            box = x11.wait_for_window(f"^Quorvel - Error {errno.ENXIO}$")
             alerts = [node for node in bus.tree(program.process.pid).children
                       if node.role == "alert"]
             text = alerts[0].texts() if alerts else ""
-            self.assertIn(f"Error {errno.ENOSPC}: {description}", text)
+            self.assertIn(f"Error {errno.ENXIO}: {description}", text)
             # Either way the name as it was written: UTF-8 as it is, other bytes
             # as text of the locale.
             self.assertIn(f"File: {os.path.realpath(self.game)}/{FOLDER_NAME}/{LIST}", text)
