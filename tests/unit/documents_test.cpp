@@ -122,8 +122,11 @@ std::vector<int> ErrorsToldApart() {
   return codes;
 }
 
+// Every problem the box has advice for: those of a failed open, and the
+// refusals of what another user may have put in the game folder.
 std::set<BanListProblem> Problems() {
-  std::set<BanListProblem> problems{OtherErrors()};
+  std::set<BanListProblem> problems{OtherErrors(), BanListProblem::kLinkRefused,
+                                    BanListProblem::kOwnerRefused, BanListProblem::kNotAFile};
   for (const int code : ErrorsToldApart()) problems.insert(ProblemOfOpenError(code));
   return problems;
 }
