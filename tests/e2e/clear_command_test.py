@@ -164,6 +164,25 @@ def folder_named_like_an_option(test):
     return ["--", "-q"], [folder]
 
 
+def bare_drive(test):
+    """Wine runs the command in the game folder on its Z: drive; "Z:" alone is
+    that drive's current folder, not its root."""
+    game_folder(test, test.game)
+    return ["Z:"], [test.game]
+
+
+def drive_relative_folder(test):
+    folder = game_folder(test, test.game / "sub")
+    return ["Z:sub"], [folder]
+
+
+def drive_root(test):
+    """A backslash alone is the root of the current drive; a second one after it
+    name a network share."""
+    game_folder(test, test.game)
+    return ["\\"], []
+
+
 def quiet(test):
     folder = game_folder(test, test.game / "server")
     return ["--quiet", "server", "-q"], [folder]
@@ -208,6 +227,12 @@ CASES = [
     Case("non_ascii_name", non_ascii_name, 0, cleared_lines),
     Case("folder_named_like_an_option", folder_named_like_an_option, 0,
          cleared_lines),
+    Case("bare_drive", bare_drive, 0, cleared_lines, platforms=("wine",)),
+    Case("drive_relative_folder", drive_relative_folder, 0, cleared_lines,
+         platforms=("wine",)),
+    Case("drive_root", drive_root, 1, nothing,
+         lambda game: failure(NO_SUCH_FOLDER, pathlib.Path("/") / LIST, FOLDER_MISSING),
+         platforms=("wine",)),
     Case("quiet", quiet, 0, nothing),
     Case("unknown_option", unknown_option, 2, nothing,
          lambda game: usage("-x")),
