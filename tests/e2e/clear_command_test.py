@@ -35,9 +35,13 @@ ACCESS_DENIED = 5 if WINE else errno.EACCES
 # Bytes no UTF-8 text has, and a line break that must not start a line of its own.
 NON_UTF8_NAME = b"game-\xff\xfe\nCleared"
 NON_ASCII_NAME = "Blöckländ Сервер 游戏"
+# A user whose language is German, and the system's text for error 3 in it.
+GERMAN = "de_DE.UTF-8"
+PATH_NOT_FOUND_IN_GERMAN = "Pfad nicht gefunden."
 
 _unprivileged = None
 _unprivileged_folder = None
+_locales = None
 
 
 def setUpModule():
@@ -49,13 +53,28 @@ def setUpModule():
 def tearDownModule():
     _unprivileged.shut_down()
     _unprivileged_folder.cleanup()
+    if _locales:
+        _locales.cleanup()
     front_ends.shut_down()
 
 
-def environment(home):
+def locales():
+    """A folder of locales made for the tests alone, which glibc (and so Wine)
+    finds through LOCPATH: the host needs none generated."""
+    global _locales
+    if not _locales:
+        _locales = tempfile.TemporaryDirectory(prefix="quorvel-locales-")
+        subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8",
+                        os.path.join(_locales.name, GERMAN)], check=True, capture_output=True)
+    return _locales.name
+
+
+def environment(home, locale="C.UTF-8"):
     """Nothing of the machine's own: no display, a home of its own, a fixed
-    locale whose messages are the system's English ones."""
-    env = {"PATH": "/usr/bin:/bin", "HOME": str(home), "LC_ALL": "C.UTF-8"}
+    locale, whose messages are the system's English ones unless another is given."""
+    env = {"PATH": "/usr/bin:/bin", "HOME": str(home), "LC_ALL": locale}
+    if locale == GERMAN:
+        env["LOCPATH"] = locales()
     for name in ["QUORVEL_WINE_RUN", "QUORVEL_WINEPREFIX"]:
         if name in os.environ:
             env[name] = os.environ[name]
@@ -73,10 +92,13 @@ def shown(path):
                    for c in path.decode("utf-8", "backslashreplace"))
 
 
-def failure(number, path, advice):
+def failure(number, path, advice, description=None):
     """The error box's text, a paragraph a line, as standard error carries it;
-    the system's description is matched, not spelled out, under Wine."""
-    description = r"\S[^\n]*" if WINE else re.escape(os.strerror(number))
+    the system's description is matched, not spelled out, under Wine unless given."""
+    if description is not None:
+        description = re.escape(description)
+    else:
+        description = r"\S[^\n]*" if WINE else re.escape(os.strerror(number))
     return (rf"{COMMAND}: The ban list could not be cleared\.\n"
             rf"Error {number}: {description}\n"
             rf"File: {re.escape(shown(path))}\n"
@@ -94,6 +116,7 @@ class Case:
     stderr: typing.Callable = lambda game: ""  # (game) -> a pattern for the whole text
     platforms: tuple = ("gtk", "wine")
     unprivileged: bool = False
+    locale: str = "C.UTF-8"
 
 
 def game_folder(test, folder, old_list=OLD_LIST):
@@ -216,6 +239,11 @@ CASES = [
          lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING)),
     Case("no_server_folder", no_server_folder, 1, nothing,
          lambda game: failure(NO_SUCH_FOLDER, game / LIST, FOLDER_MISSING)),
+    # The system's description in the user's language, the rest in the program's.
+    Case("no_server_folder_in_german", no_server_folder, 1, nothing,
+         lambda game: failure(NO_SUCH_FOLDER, game / LIST, FOLDER_MISSING,
+                              PATH_NOT_FOUND_IN_GERMAN),
+         platforms=("wine",), locale=GERMAN),
     Case("read_only_list", read_only_list, 1, nothing,
          lambda game: failure(ACCESS_DENIED, game / LIST, NOT_WRITABLE), unprivileged=True),
     Case("held_list", held_list, 1, nothing,
@@ -254,7 +282,7 @@ def every_list(game):
 
 
 class ClearCommandTest(GameTest):
-    def run_command(self, arguments, unprivileged):
+    def run_command(self, arguments, unprivileged, locale):
         home = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-home-"))
         self.addCleanup(shutil.rmtree, home)
         if unprivileged and _unprivileged.as_root:
@@ -264,7 +292,8 @@ class ClearCommandTest(GameTest):
         if unprivileged:
             self.game.chmod(0o755)
         return subprocess.run(command + [os.fsencode(argument) for argument in arguments],
-                              cwd=self.game, env=environment(home), stdin=subprocess.DEVNULL,
+                              cwd=self.game, env=environment(home, locale),
+                              stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=60)
 
     def check(self, case):
@@ -272,7 +301,7 @@ class ClearCommandTest(GameTest):
             self.skipTest(f"{front_ends.NAME} cannot make this case")
         arguments, cleared = case.prepare(self)
         before = every_list(self.game)
-        done = self.run_command(arguments, case.unprivileged)
+        done = self.run_command(arguments, case.unprivileged, case.locale)
         stdout, stderr = done.stdout, done.stderr
         if WINE:  # Windows text, its lines ended by CR LF
             for stream in [stdout, stderr]:
