@@ -74,13 +74,13 @@ def program_lines(lines):
 
 
 class WineTraceTest(GameTest):
-    def trace_one_click(self, game, channels="+pid,+file,+module"):
+    def trace_one_click(self, game):
         """Starts the program in the game folder with the file and loader
-        channels on (or others), presses its button and returns its trace lines."""
+        channels on, presses its button and returns its trace lines."""
         folder = tempfile.TemporaryDirectory(prefix="quorvel-trace-")
         self.addCleanup(folder.cleanup)
         log = os.path.join(folder.name, "trace")
-        env = dict(front_ends.environment(), QUORVEL_WINEDEBUG=channels)
+        env = dict(front_ends.environment(), QUORVEL_WINEDEBUG="+pid,+file,+module")
         with open(log, "w") as trace:
             program = Running(game, front_ends.command(), env=env, stderr=trace)
             self.addCleanup(program.stop)
@@ -114,6 +114,18 @@ class WineTraceTest(GameTest):
         # attributes and the letter case of its name.
         self.assertEqual(int(opens[0]["creation"]), OPEN_ALWAYS, shown)
 
+    def trace_start_up(self, channels):
+        """The trace lines of the program started with these channels on, up to
+        its window: the relay channel slows a click down past the waits."""
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-trace-")
+        self.addCleanup(folder.cleanup)
+        log = os.path.join(folder.name, "trace")
+        with open(log, "w") as trace:
+            self.start(env=dict(front_ends.environment(), QUORVEL_WINEDEBUG=channels),
+                       stderr=trace).stop()
+        with open(log, errors="replace") as trace:
+            return program_lines(trace.read().splitlines())
+
     def test_a_dll_looked_for_after_start_up_is_looked_for_in_the_system_folder_only(self):
         self.make_server_folder(ban_list(3))
         lookups = [match for match in map(LOOKUP.search, self.trace_one_click(self.game))
@@ -140,10 +152,9 @@ class WineTraceTest(GameTest):
     def test_the_dll_search_is_restricted_before_anything_of_the_program_loads_a_dll(self):
         """Before the program runs, the loader maps its imports and their start-up
         looks for more by bare name. From the program's first call on, the first
-        that loads or would load a DLL is the one that restricts the search: before
-        common controls start, which load their theme's library."""
-        self.make_server_folder(ban_list(3))
-        lines = self.trace_one_click(self.game, "+pid,+relay,+module")
+        that loads or would load a DLL is the one that restricts the search, and
+        common controls start after it."""
+        lines = self.trace_start_up("+pid,+relay,+module")
         image = next(EXE_IMAGE.search(line) for line in lines if EXE_IMAGE.search(line))
         low, high = int(image["low"], 16), int(image["high"], 16)
         first = next(index for index, line in enumerate(lines)
