@@ -7,10 +7,13 @@
 namespace quorvel {
 namespace {
 
-// The list's path below the folder as given; making the full path of it
-// folds a separator doubled where the folder ends in one.
+// The list's path below the folder as given. A folder that ends in a
+// separator has one already: a second after the root "\\" would make a
+// network name. A bare drive "Z:" means that drive's current folder, which a
+// separator would turn into its root.
 std::wstring BelowFolder(const FolderName& folder) {
-  return folder + L'\\' + std::wstring(kBanListPath.begin(), kBanListPath.end());
+  const bool joined = folder.ends_with(L'\\') || folder.ends_with(L'/') || folder.ends_with(L':');
+  return folder + (joined ? L"" : L"\\") + std::wstring(kBanListPath.begin(), kBanListPath.end());
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ std::string SystemDescription(DWORD code) {
   return Narrow(text);
 }
 
+}  // namespace
+
 // Only a path that reaches MAX_PATH gets the prefix, so every shorter one is
 // opened exactly as before.
 std::wstring OpenablePath(const std::wstring& full) {
@@ -35,6 +37,8 @@ std::wstring OpenablePath(const std::wstring& full) {
   if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
   return LR"(\\?\)" + full;
 }
+
+namespace {
 
 // An indexer or a virus scanner holds a file for a moment; a holder that
 // stays longer is reported.

@@ -14,6 +14,10 @@ namespace quorvel {
 // path is limited to MAX_PATH in total, however short the part written here.
 std::wstring FullPath(const std::wstring& relative);
 
+// The name a full path is opened by: with the long-path prefix once it
+// reaches MAX_PATH, else as it is.
+std::wstring OpenablePath(const std::wstring& full);
+
 // Clears the list at its full path.
 void ClearBanListAt(const std::wstring& full_path);
 

@@ -42,9 +42,13 @@ ESCAPED_NAME = "game-\u202e" if WINE else "game-\x1b[31m\a\u202e\\x0a"
 REORDERING = {*map(chr, range(0x202A, 0x202F)), *map(chr, range(0x2066, 0x206A)),
               "\u200e", "\u200f", "\u061c"}
 PREFIX = f"{COMMAND}: "
+# A user whose language is German, and the system's text for error 3 in it.
+GERMAN = "de_DE.UTF-8"
+PATH_NOT_FOUND_IN_GERMAN = "Pfad nicht gefunden."
 
 _unprivileged = None
 _unprivileged_folder = None
+_locales = None
 
 
 def setUpModule():
@@ -56,13 +60,28 @@ def setUpModule():
 def tearDownModule():
     _unprivileged.shut_down()
     _unprivileged_folder.cleanup()
+    if _locales:
+        _locales.cleanup()
     front_ends.shut_down()
 
 
-def environment(home):
+def locales():
+    """A folder of locales made for the tests alone, which glibc (and so Wine)
+    finds through LOCPATH: the host needs none generated."""
+    global _locales
+    if not _locales:
+        _locales = tempfile.TemporaryDirectory(prefix="quorvel-locales-")
+        subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8",
+                        os.path.join(_locales.name, GERMAN)], check=True, capture_output=True)
+    return _locales.name
+
+
+def environment(home, locale="C.UTF-8"):
     """Nothing of the machine's own: no display, a home of its own, a fixed
-    locale whose messages are the system's English ones."""
-    env = {"PATH": "/usr/bin:/bin", "HOME": str(home), "LC_ALL": "C.UTF-8"}
+    locale, whose messages are the system's English ones unless another is given."""
+    env = {"PATH": "/usr/bin:/bin", "HOME": str(home), "LC_ALL": locale}
+    if locale == GERMAN:
+        env["LOCPATH"] = locales()
     for name in ["QUORVEL_WINE_RUN", "QUORVEL_WINEPREFIX"]:
         if name in os.environ:
             env[name] = os.environ[name]
@@ -90,11 +109,14 @@ def shown(path, resolve=True):
                    for c in path.decode("utf-8", "surrogateescape"))
 
 
-def failure(number, path, advice, resolve=True):
+def failure(number, path, advice, resolve=True, description=None):
     """The error box's text, a paragraph a line, each naming the program, as
     standard error carries it; the system's description is matched, not
-    spelled out, under Wine."""
-    description = r"\S[^\n]*" if WINE else re.escape(os.strerror(number))
+    spelled out, under Wine unless given."""
+    if description is not None:
+        description = re.escape(description)
+    else:
+        description = r"\S[^\n]*" if WINE else re.escape(os.strerror(number))
     return (rf"{PREFIX}The ban list could not be cleared\.\n"
             rf"{PREFIX}Error {number}: {description}\n"
             rf"{PREFIX}File: {re.escape(shown(path, resolve))}\n"
@@ -113,6 +135,7 @@ class Case:
     platforms: tuple = ("gtk", "wine")
     unprivileged: bool = False
     shared_log: bool = False  # both streams into one, as >log 2>&1; stdout is then all of it
+    locale: str = "C.UTF-8"
 
 
 def game_folder(test, folder, old_list=OLD_LIST):
@@ -217,6 +240,25 @@ def folder_named_like_an_option(test):
     return ["--", "-q"], [folder]
 
 
+def bare_drive(test):
+    """Wine runs the command in the game folder on its Z: drive; "Z:" alone is
+    that drive's current folder, not its root."""
+    game_folder(test, test.game)
+    return ["Z:"], [test.game]
+
+
+def drive_relative_folder(test):
+    folder = game_folder(test, test.game / "sub")
+    return ["Z:sub"], [folder]
+
+
+def drive_root(test):
+    """A backslash alone is the root of the current drive; a second one after it
+    name a network share."""
+    game_folder(test, test.game)
+    return ["\\"], []
+
+
 def quiet(test):
     folder = game_folder(test, test.game / "server")
     return ["--quiet", "server", "-q"], [folder]
@@ -249,6 +291,11 @@ CASES = [
          lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING)),
     Case("no_server_folder", no_server_folder, 1, nothing,
          lambda game: failure(NO_SUCH_FOLDER, game / LIST, FOLDER_MISSING)),
+    # The system's description in the user's language, the rest in the program's.
+    Case("no_server_folder_in_german", no_server_folder, 1, nothing,
+         lambda game: failure(NO_SUCH_FOLDER, game / LIST, FOLDER_MISSING,
+                              description=PATH_NOT_FOUND_IN_GERMAN),
+         platforms=("wine",), locale=GERMAN),
     Case("read_only_list", read_only_list, 1, nothing,
          lambda game: failure(ACCESS_DENIED, game / LIST, NOT_WRITABLE), unprivileged=True),
     Case("held_list", held_list, 1, nothing,
@@ -274,6 +321,12 @@ CASES = [
          in_the_order_they_happened, shared_log=True),
     Case("folder_named_like_an_option", folder_named_like_an_option, 0,
          cleared_lines),
+    Case("bare_drive", bare_drive, 0, cleared_lines, platforms=("wine",)),
+    Case("drive_relative_folder", drive_relative_folder, 0, cleared_lines,
+         platforms=("wine",)),
+    Case("drive_root", drive_root, 1, nothing,
+         lambda game: failure(NO_SUCH_FOLDER, pathlib.Path("/") / LIST, FOLDER_MISSING),
+         platforms=("wine",)),
     Case("quiet", quiet, 0, nothing),
     Case("unknown_option", unknown_option, 2, nothing,
          lambda game: usage("-x")),
@@ -302,7 +355,7 @@ def every_list(game):
 
 
 class ClearCommandTest(GameTest):
-    def run_command(self, arguments, unprivileged, shared_log=False):
+    def run_command(self, arguments, unprivileged, locale, shared_log=False):
         home = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-home-"))
         self.addCleanup(shutil.rmtree, home)
         if unprivileged and _unprivileged.as_root:
@@ -312,8 +365,8 @@ class ClearCommandTest(GameTest):
         if unprivileged:
             self.game.chmod(0o755)
         return subprocess.run(command + [os.fsencode(argument) for argument in arguments],
-                              cwd=self.game, env=environment(home), stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE,
+                              cwd=self.game, env=environment(home, locale),
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT if shared_log else subprocess.PIPE,
                               timeout=60)
 
@@ -322,7 +375,7 @@ class ClearCommandTest(GameTest):
             self.skipTest(f"{front_ends.NAME} cannot make this case")
         arguments, cleared = case.prepare(self)
         before = every_list(self.game)
-        done = self.run_command(arguments, case.unprivileged, case.shared_log)
+        done = self.run_command(arguments, case.unprivileged, case.locale, case.shared_log)
         stdout, stderr = done.stdout, done.stderr or b""
         if WINE:  # Windows text, its lines ended by CR LF
             for stream in [stdout, stderr]:

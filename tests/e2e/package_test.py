@@ -68,6 +68,12 @@ def release_time():
     return int(email.utils.parsedate_to_datetime(trailer.split("  ")[-1]).timestamp())
 
 
+def changelog_release():
+    """The latest release as the changelog spells it ("1.00")."""
+    changelog = (SOURCE / "resources/changelog.in").read_text()
+    return re.match(r"quorvel \(([^)]*)\)", changelog)[1]
+
+
 @contextlib.contextmanager
 def manifests_left_as_they_were():
     """Puts back what cpack rewrites in the build tree: every install writes its
@@ -875,6 +881,9 @@ class ZipTest(BuildTreeCase, GameTest):
     @classmethod
     def setUpClass(cls):
         cls.zip = make_package(cls.PATTERN)
+
+    def test_is_named_by_the_release_as_the_changelog_spells_it(self):
+        self.assertEqual(self.zip.name, f"Quorvel-{changelog_release()}-win32.zip")
 
     def test_holds_quorvel_exe_a_readme_and_the_licence_at_the_release_time(self):
         with zipfile.ZipFile(self.zip) as archive:

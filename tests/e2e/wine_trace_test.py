@@ -30,6 +30,15 @@ LOOKUP = re.compile(r'trace:module:load_dll looking for L"(?P<dll>[^"]+)" in L"(
 SYSTEM_FOLDER = r"C:\windows\system32"
 # The loader's line for each image it maps into the process.
 MAPPED = re.compile(r'trace:module:map_image_into_view mapping PE file L"(?P<path>[^"]+)"')
+# The program's image, and the relay trace's line for each call with the
+# address it returns to, which tells the program's own calls.
+EXE_IMAGE = re.compile(r'mapping PE file L"[^"]*Quorvel\.exe" at 0x(?P<low>[0-9a-f]+)-0x'
+                       r'(?P<high>[0-9a-f]+)')
+RELAY_CALL = re.compile(r":Call [\w.]+\(.*\) ret=(?P<ret>[0-9a-f]+)$")
+# The calls that load a DLL, the one that restricts where they look, and the
+# start of common controls.
+LOADING_CALL = re.compile(r":Call \w+\.(?P<function>(?:SetDefaultDllDirectories|SetDllDirectoryW|"
+                          r"InitCommonControlsEx|LdrLoadDll|LoadLibrary\w*)\([^)]*\))")
 # Common controls 6, the themed ones, live side by side with older versions.
 # The imaging component, with the COM it runs on, is about 2 MiB of the process.
 IMAGING = "windowscodecs.dll"
@@ -105,6 +114,18 @@ class WineTraceTest(GameTest):
         # attributes and the letter case of its name.
         self.assertEqual(int(opens[0]["creation"]), OPEN_ALWAYS, shown)
 
+    def trace_start_up(self, channels):
+        """The trace lines of the program started with these channels on, up to
+        its window: the relay channel slows a click down past the waits."""
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-trace-")
+        self.addCleanup(folder.cleanup)
+        log = os.path.join(folder.name, "trace")
+        with open(log, "w") as trace:
+            self.start(env=dict(front_ends.environment(), QUORVEL_WINEDEBUG=channels),
+                       stderr=trace).stop()
+        with open(log, errors="replace") as trace:
+            return program_lines(trace.read().splitlines())
+
     def test_a_dll_looked_for_after_start_up_is_looked_for_in_the_system_folder_only(self):
         self.make_server_folder(ban_list(3))
         lookups = [match for match in map(LOOKUP.search, self.trace_one_click(self.game))
@@ -128,6 +149,21 @@ class WineTraceTest(GameTest):
         self.assertEqual(len(mapped), 1, mapped)
         self.assertRegex(mapped[0], COMMON_CONTROLS_6)
 
+    def test_the_dll_search_is_restricted_before_anything_of_the_program_loads_a_dll(self):
+        """Before the program runs, the loader maps its imports and their start-up
+        looks for more by bare name. From the program's first call on, the first
+        that loads or would load a DLL is the one that restricts the search, and
+        common controls start after it."""
+        lines = self.trace_start_up("+pid,+relay,+module")
+        image = next(EXE_IMAGE.search(line) for line in lines if EXE_IMAGE.search(line))
+        low, high = int(image["low"], 16), int(image["high"], 16)
+        first = next(index for index, line in enumerate(lines)
+                     if (call := RELAY_CALL.search(line)) and low <= int(call["ret"], 16) < high)
+        calls = [call["function"] for call in map(LOADING_CALL.search, lines[first:]) if call]
+        self.assertTrue(calls, "the trace shows no call that loads a DLL")
+        self.assertEqual(calls[0], "SetDefaultDllDirectories(00000800)", calls[:5])
+        self.assertIn("InitCommonControlsEx", calls[1], calls[:5])
+
     def mapped_once_the_head_shows(self, display_dpi):
         """The DLLs mapped into the program's process by the time its head shows
         on a screen of this DPI, and the DPI it was laid out at."""
@@ -140,8 +176,12 @@ class WineTraceTest(GameTest):
         with open(log, "w") as trace:
             program = self.start(wine_prefix=prefix, env=env, display_dpi=display_dpi,
                                  stderr=trace)
-            self.assertTrue(wait_until(lambda: shows_the_head(program)), "the head is shown")
-            program.stop()
+            # Stopped on every path: a row that fails here goes on to the next,
+            # which would otherwise find this window still open.
+            try:
+                self.assertTrue(wait_until(lambda: shows_the_head(program)), "the head is shown")
+            finally:
+                program.stop()
         with open(log, errors="replace") as trace:
             lines = program_lines(trace.read().splitlines())
         mapped = {unescape(match["path"]).rsplit("\\", 1)[-1].lower()

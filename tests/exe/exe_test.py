@@ -11,6 +11,7 @@ from xml.etree import ElementTree
 import pefile
 
 EXE = os.environ["QUORVEL_EXE"]
+COMMAND_EXE = os.environ["QUORVEL_COMMAND_EXE"]
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
 sys.path.insert(0, str(RESOURCES))
 import artwork  # noqa: E402
@@ -107,7 +108,16 @@ class ResourceTest(unittest.TestCase):
                 self.assertNotIn((other, head.resource_id), self.resources)
 
     def test_version_record(self):
-        fixed = self.pe.VS_FIXEDFILEINFO[0]
+        """Each program's record names that program: Task Manager and Explorer
+        show its FileDescription."""
+        for exe, name, description in [
+                (EXE, b"Quorvel", b"BlockLand unbanner"),
+                (COMMAND_EXE, b"quorvel-clear", b"BlockLand unbanner for the command line")]:
+            with self.subTest(exe=os.path.basename(exe)):
+                self.check_version_record(pefile.PE(exe), name, description)
+
+    def check_version_record(self, pe, name, description):
+        fixed = pe.VS_FIXEDFILEINFO[0]
         self.assertEqual((fixed.FileVersionMS, fixed.FileVersionLS), (MAJOR << 16 | MINOR, 0))
         self.assertEqual((fixed.ProductVersionMS, fixed.ProductVersionLS), (MAJOR << 16 | MINOR, 0))
         self.assertEqual(fixed.FileFlags, 0)
@@ -115,7 +125,7 @@ class ResourceTest(unittest.TestCase):
         self.assertEqual(fixed.FileType, 0x1, "VFT_APP")
         tables = {}
         translations = []
-        for info in self.pe.FileInfo[0]:
+        for info in pe.FileInfo[0]:
             if info.Key == b"StringFileInfo":
                 tables = {table.LangID: table.entries for table in info.StringTable}
             if info.Key == b"VarFileInfo":
@@ -123,10 +133,10 @@ class ResourceTest(unittest.TestCase):
         self.assertEqual(tables, {b"040904B0": {
             b"Comments": b"Put this file in the BlockLand0002 Folder before use!",
             b"CompanyName": b"Mendravik",
-            b"FileDescription": b"BlockLand unbanner",
+            b"FileDescription": description,
             b"FileVersion": VERSION,
-            b"InternalName": b"Quorvel",
-            b"OriginalFilename": b"Quorvel.exe",
+            b"InternalName": name,
+            b"OriginalFilename": name + b".exe",
             b"ProductName": b"Zazodazevi",
             b"ProductVersion": VERSION,
         }})

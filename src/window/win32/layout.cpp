@@ -22,16 +22,8 @@ UINT SystemDpi() {
 HFONT MessageFont(UINT dpi) {
   static auto* const metrics_for_dpi =
       User32Function<BOOL WINAPI(UINT, UINT, void*, UINT, UINT)>("SystemParametersInfoForDpi");
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (metrics_for_dpi != nullptr) {
-    metrics_for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
-  } else {
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi),
-                                            static_cast<int>(SystemDpi()));
-  }
-  return CreateFontIndirectW(&metrics.lfMessageFont);
+  const LOGFONTW font = MessageLogFont(dpi, metrics_for_dpi);
+  return CreateFontIndirectW(&font);
 }
 
 // The client area is the layout's; the frame is the one the window has, which
@@ -91,6 +83,20 @@ bool HasLayoutSize(const MainWindow& main_window) {
 }
 
 }  // namespace
+
+// Older Windows give the font at the system's DPI only.
+LOGFONTW MessageLogFont(UINT dpi, MetricsForDpi metrics_for_dpi) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (metrics_for_dpi != nullptr) {
+    metrics_for_dpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+  } else {
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi),
+                                            static_cast<int>(SystemDpi()));
+  }
+  return metrics.lfMessageFont;
+}
 
 // Windows 10 gives the window's DPI; Windows 8.1 only the monitor's (shcore,
 // from the system folder); Windows 7 only the system's.

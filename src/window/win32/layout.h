@@ -22,6 +22,14 @@ UINT DpiOf(HWND window);
 // The same, asking only what `queries` offers, as an older Windows would.
 UINT DpiOf(HWND window, const DpiQueries& queries);
 
+// The call that gives the system's metrics at a DPI, where the system has it
+// (SystemParametersInfoForDpi, from Windows 10 1607 on).
+using MetricsForDpi = BOOL(WINAPI*)(UINT action, UINT size, void* metrics, UINT flags, UINT dpi);
+
+// The system's message font at `dpi`, asking only what `metrics_for_dpi`
+// offers: without it, as Windows 7 and 8.1 have it, scaled from the system's DPI.
+LOGFONTW MessageLogFont(UINT dpi, MetricsForDpi metrics_for_dpi);
+
 // Sets the font for `dpi` and the layout at the DPI its texts need.
 void LayOut(MainWindow& main_window, UINT dpi, bool size_window = true);
 
