@@ -33,14 +33,10 @@ std::string Join(const std::string& folder, std::string_view name) {
 }
 
 // The game matches names without regard to letter case and saves its list as
-// "ipBanList.cs", so an entry differing only in case is the one it reads. An
-// exact name wins; among case variants the byte-wise smallest, so every run
-// picks the same one; nothing where no entry matches. Only the folder
-// listing is read, never a file.
-std::optional<std::string> Present(const Held& folder, std::string_view name) {
-  std::string exact(name);
-  struct stat info {};
-  if (fstatat(folder.Fd(), exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return exact;
+// "ipBanList.cs", so where no entry has the name exactly as written, one that
+// differs only in case is the one it reads: the byte-wise smallest, so every
+// run picks the same one. Only the folder listing is read, never a file.
+std::optional<std::string> CaseVariant(const Held& folder, std::string_view name) {
   const int listing = openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return std::nullopt;  // the step to it then says what is wrong
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listing), &closedir);
@@ -113,18 +109,26 @@ Held ServerFolder(Held game, const FolderName* folder, std::string& relative) {
   while (!rest.empty()) {
     const std::size_t slash = rest.find('/');
     const std::string_view wanted = rest.substr(0, slash);
-    const std::string name = Present(current, wanted).value_or(std::string(wanted));
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    relative = Join(relative, name);
+    std::string name(wanted);
+    const Shown step = [&] { return FullPath(folder, Join(relative, name)); };
     try {
-      Place place = Step(current, name, FullPath(folder, relative));
-      if (!S_ISDIR(place.entry.Info().st_mode)) Fail(ProblemOfOpenError(ENOTDIR), ENOTDIR, "");
-      current = std::move(place.entry);
+      std::optional<Place> place = Step(current, name, step);
+      if (!place) {
+        if (std::optional<std::string> variant = CaseVariant(current, wanted)) {
+          name = *variant;
+          place = Step(current, name, step);
+        }
+      }
+      if (!place) Fail(ProblemOfOpenError(ENOENT), ENOENT, "");
+      if (!S_ISDIR(place->entry.Info().st_mode)) Fail(ProblemOfOpenError(ENOTDIR), ENOTDIR, "");
+      current = std::move(place->entry);
     } catch (const BanListError& error) {
       if (IsRefusal(error.Problem())) throw;
-      const std::string list = Join(Join(relative, rest), kListName);
+      const std::string list = Join(Join(Join(relative, name), rest), kListName);
       Fail(error.Problem(), error.Code(), FullPath(folder, list));
     }
+    relative = Join(relative, name);
   }
   return current;
 }
@@ -167,25 +171,39 @@ int OpenOrFail(const Place& place, int flags, const std::string& full_path) {
   return fd;
 }
 
-// The list in the server folder held: made there if it is missing, only if
-// nothing took its name meanwhile; opened there if it is a file; if it is a
-// link, opened in the folder the walk found at its end.
-int OpenList(Held server, const std::optional<std::string>& name, const std::string& full_path) {
+// The list in the server folder held, in the letter case the game reads:
+// opened there if it is a file; if it is a link, opened in the folder the
+// walk found at its end; made there if it is missing, only if nothing took
+// its name meanwhile. `full_path` is set to the list's name either way.
+int OpenList(Held server, const FolderName* folder, const std::string& relative,
+             std::string& full_path) {
   const struct stat rule = server.Info();
-  Place place{.folder = std::move(server), .name = name.value_or(std::string(kListName)),
-              .entry = Held(), .rule = rule};
-  if (!name) return OpenOrFail(place, kListOpenFlags | O_CREAT | O_EXCL, full_path);
-  const int fd = openat(place.folder.Fd(), place.name.c_str(), kListOpenFlags);
+  Place place{.folder = std::move(server), .name = std::string(kListName), .entry = Held(),
+              .rule = rule};
+  int fd = openat(place.folder.Fd(), place.name.c_str(), kListOpenFlags);
+  bool missing = false;
+  if (fd < 0 && errno == ENOENT) {
+    const std::optional<std::string> variant = CaseVariant(place.folder, kListName);
+    missing = !variant;
+    if (variant) {
+      place.name = *variant;
+      fd = openat(place.folder.Fd(), place.name.c_str(), kListOpenFlags);
+    }
+  }
+  const int code = errno;
+  full_path = FullPath(folder, Join(relative, place.name));
+  if (missing) return OpenOrFail(place, kListOpenFlags | O_CREAT | O_EXCL, full_path);
   if (fd >= 0) {
     CheckOpened(fd, place, full_path);
     return fd;
   }
-  const int code = errno;
   if (code == EACCES && !MayStepTo(place.folder, place.name)) {
     Fail(BanListProblem::kOwnerRefused, EPERM, full_path);  // why the system refused it
   }
   if (code != ELOOP) Fail(ProblemOfOpenError(code), code, full_path);
-  return OpenOrFail(Step(place.folder, place.name, full_path), kListOpenFlags, full_path);
+  std::optional<Place> linked = Step(place.folder, place.name, [&] { return full_path; });
+  if (!linked) Fail(ProblemOfOpenError(ENOENT), ENOENT, full_path);  // gone meanwhile
+  return OpenOrFail(*linked, kListOpenFlags, full_path);
 }
 
 // The list cut to zero length and written; returns the errno of a failure.
@@ -197,18 +215,16 @@ int Rewrite(int fd) {
 
 // Below the folder named, or the working directory where none is.
 std::string ClearBanListBelow(const FolderName* folder) {
-  const std::string list_path = FullPath(folder, std::string(kBanListPath));
+  const Shown list_path = [folder] { return FullPath(folder, std::string(kBanListPath)); };
   if (folder != nullptr && folder->empty()) {
-    Fail(BanListProblem::kFolderMissing, ENOENT, list_path);
+    Fail(BanListProblem::kFolderMissing, ENOENT, list_path());
   }
   Held game = StartFolder(folder, list_path);
   const OwnerIdentity owner(game.Info(), list_path);
   std::string relative;
   Held server = ServerFolder(std::move(game), folder, relative);
-  const std::optional<std::string> name = Present(server, kListName);
-  relative = Join(relative, name.value_or(std::string(kListName)));
-  std::string full_path = FullPath(folder, relative);
-  const int fd = OpenList(std::move(server), name, full_path);
+  std::string full_path;
+  const int fd = OpenList(std::move(server), folder, relative, full_path);
   const int write_error = Rewrite(fd);
   // Linux releases the descriptor even when close reports an error, so it is
   // never retried; a late write error shows up here.
@@ -228,7 +244,7 @@ bool IsGameFolder(const FolderName& folder) {
   if (folder.empty()) return false;
   try {
     std::string relative;
-    ServerFolder(StartFolder(&folder, folder), &folder, relative);
+    ServerFolder(StartFolder(&folder, [&folder] { return folder; }), &folder, relative);
     return true;
   } catch (const BanListError&) {
     return false;

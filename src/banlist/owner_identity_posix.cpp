@@ -26,14 +26,15 @@ bool HasFileSystemIds(uid_t uid, gid_t gid) {
          setfsgid(static_cast<gid_t>(-1)) == static_cast<int>(gid);
 }
 
-[[noreturn]] void Fail(int code, const std::string& shown) {
+[[noreturn]] void Fail(int code, const std::function<std::string()>& shown) {
   throw BanListError(BanListProblem::kNotWritable, code, std::system_category().message(code),
-                     shown);
+                     shown());
 }
 
 }  // namespace
 
-OwnerIdentity::OwnerIdentity(const struct stat& folder, const std::string& shown) {
+OwnerIdentity::OwnerIdentity(const struct stat& folder,
+                             const std::function<std::string()>& shown) {
   if (geteuid() != 0 || folder.st_uid == 0) return;
   const int count = getgroups(0, nullptr);
   groups_.resize(static_cast<std::size_t>(count < 0 ? 0 : count));

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace quorvel {
 class OwnerIdentity {
  public:
   // Throws BanListError for `shown` where the identity cannot be taken.
-  OwnerIdentity(const struct stat& folder, const std::string& shown);
+  OwnerIdentity(const struct stat& folder, const std::function<std::string()>& shown);
   ~OwnerIdentity();
   OwnerIdentity(const OwnerIdentity&) = delete;
   OwnerIdentity& operator=(const OwnerIdentity&) = delete;

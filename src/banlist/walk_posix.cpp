@@ -1,6 +1,8 @@
 #include "walk_posix.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,34 +18,41 @@ namespace {
 // As many links as the system itself follows in one path.
 constexpr int kMostLinksFollowed = 40;
 
-[[noreturn]] void Fail(BanListProblem problem, int code, const std::string& shown) {
-  throw BanListError(problem, code, std::system_category().message(code), shown);
+[[noreturn]] void Fail(BanListProblem problem, int code, const Shown& shown) {
+  throw BanListError(problem, code, std::system_category().message(code), shown());
 }
 
-[[noreturn]] void FailOpen(int code, const std::string& shown) {
+[[noreturn]] void FailOpen(int code, const Shown& shown) {
   Fail(ProblemOfOpenError(code), code, shown);
 }
 
-Held Opened(int fd, const std::string& shown) {
-  if (fd < 0) FailOpen(errno, shown);
+// What an O_PATH descriptor is open on; nothing where it is not open.
+std::optional<Held> Opened(int fd) {
+  if (fd < 0) return std::nullopt;
   struct stat info {};
   if (fstat(fd, &info) != 0) {
     const int code = errno;
     close(fd);
-    FailOpen(code, shown);
+    errno = code;
+    return std::nullopt;
   }
-  return {fd, info};
+  return Held(fd, info);
 }
 
-Held Look(int folder, const char* name, const std::string& shown) {
-  return Opened(openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC), shown);
+Held OpenedOrFail(int fd, const Shown& shown) {
+  std::optional<Held> held = Opened(fd);
+  if (!held) FailOpen(errno, shown);
+  return std::move(*held);
 }
 
-Held Again(const Held& held, const std::string& shown) {
-  return Opened(fcntl(held.Fd(), F_DUPFD_CLOEXEC, 0), shown);
+// The entry itself, never what a link names; nothing where there is none.
+std::optional<Held> Look(const Held& folder, const std::string& name, const Shown& shown) {
+  std::optional<Held> entry = Opened(openat(folder.Fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (!entry && errno != ENOENT) FailOpen(errno, shown);
+  return entry;
 }
 
-std::string ReadLink(const Held& link, const std::string& shown) {
+std::string ReadLink(const Held& link, const Shown& shown) {
   std::string target(static_cast<std::size_t>(link.Info().st_size) + 1, '\0');
   const ssize_t length = readlinkat(link.Fd(), "", target.data(), target.size());
   if (length < 0) FailOpen(errno, shown);
@@ -55,39 +64,33 @@ std::string ReadLink(const Held& link, const std::string& shown) {
   return target;
 }
 
-// Calls `step` with each name of a slash-separated path; "." and empty names
-// change nothing.
-template <typename Visit>
-void EachName(std::string_view path, Visit visit) {
+Place StepFollowing(Held folder, const std::string& name, const Shown& shown, int& links_left);
+
+// Walks a path from `start`, every link in it followed under the rule; a
+// name that is missing fails with ENOENT.
+Place Walk(Held start, std::string_view path, const Shown& shown, int& links_left) {
+  const struct stat rule = start.Info();
+  Place place{.folder = Held(), .name = ".", .entry = std::move(start), .rule = rule};
   while (!path.empty()) {
     const std::size_t slash = path.find('/');
-    const std::string_view name = path.substr(0, slash);
-    if (!name.empty() && name != ".") visit(name);
+    const std::string name(path.substr(0, slash));
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  }
-}
-
-Place StepFollowing(const Held& folder, std::string_view name, const std::string& shown,
-                    int& links_left);
-
-// Walks a path from `start`, every link in it followed under the rule.
-Place Walk(Held start, std::string_view path, const std::string& shown, int& links_left) {
-  Place place{.folder = Held(), .name = ".", .entry = std::move(start)};
-  EachName(path, [&](std::string_view name) {
+    if (name.empty() || name == ".") continue;
     if (!S_ISDIR(place.entry.Info().st_mode)) FailOpen(ENOTDIR, shown);
-    Place next = StepFollowing(place.entry, name, shown, links_left);
-    place = std::move(next);
-  });
+    place = StepFollowing(std::move(place.entry), name, shown, links_left);
+  }
   return place;
 }
 
 // The place a link leads to, reported under the link's own name: a link to
 // nothing is refused too, since following it would create a file elsewhere.
-Place Follow(const Held& folder, const Held& link, const std::string& shown, int& links_left) {
+Place Follow(const Held& folder, const Held& link, const Shown& shown, int& links_left) {
   if (--links_left < 0) FailOpen(ELOOP, shown);
   const std::string target = ReadLink(link, shown);
-  Held start = target.starts_with('/') ? Opened(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC), shown)
-                                       : Again(folder, shown);
+  Held start = OpenedOrFail(target.starts_with('/')
+                                ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                : fcntl(folder.Fd(), F_DUPFD_CLOEXEC, 0),
+                            shown);
   Place place;
   try {
     place = Walk(std::move(start), target, shown, links_left);
@@ -100,19 +103,30 @@ Place Follow(const Held& folder, const Held& link, const std::string& shown, int
   return place;
 }
 
-Place StepFollowing(const Held& folder, std::string_view name, const std::string& shown,
-                    int& links_left) {
-  const std::string spelled(name);
-  Held entry = Look(folder.Fd(), spelled.c_str(), shown);
+Place Reached(Held folder, const std::string& name, Held entry, const Shown& shown,
+              int& links_left) {
   const bool link = S_ISLNK(entry.Info().st_mode);
   if (!MayStep(folder.Info(), entry.Info())) {
     Fail(link ? BanListProblem::kLinkRefused : BanListProblem::kOwnerRefused, EPERM, shown);
   }
   if (link) return Follow(folder, entry, shown, links_left);
-  return {.folder = Again(folder, shown),
-          .name = spelled,
-          .entry = std::move(entry),
-          .rule = folder.Info()};
+  const struct stat rule = folder.Info();
+  return {.folder = std::move(folder), .name = name, .entry = std::move(entry), .rule = rule};
+}
+
+Place StepFollowing(Held folder, const std::string& name, const Shown& shown, int& links_left) {
+  std::optional<Held> entry = Look(folder, name, shown);
+  if (!entry) FailOpen(ENOENT, shown);
+  return Reached(std::move(folder), name, std::move(*entry), shown, links_left);
+}
+
+// A folder given whose way holds no link at all is opened as it is, in one
+// call; otherwise, or where the system lacks the call, it is walked.
+std::optional<Held> OpenedWithoutLinks(const std::string& folder) {
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  return Opened(static_cast<int>(syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how)));
 }
 
 }  // namespace
@@ -121,8 +135,7 @@ Held::~Held() {
   if (fd_ >= 0) close(fd_);
 }
 
-Held::Held(Held&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), info_(other.info_) {}
+Held::Held(Held&& other) noexcept : fd_(std::exchange(other.fd_, -1)), info_(other.info_) {}
 
 Held& Held::operator=(Held&& other) noexcept {
   if (this != &other) {
@@ -137,20 +150,24 @@ bool MayStep(const struct stat& from, const struct stat& to) {
   return from.st_uid == 0 || from.st_uid == to.st_uid;
 }
 
-Held StartFolder(const std::string* folder, const std::string& shown) {
-  const bool from_root = folder != nullptr && folder->starts_with('/');
-  Held start =
-      Opened(open(from_root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC), shown);
-  if (folder == nullptr) return start;
+Held StartFolder(const std::string* folder, const Shown& shown) {
+  if (folder == nullptr) return OpenedOrFail(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC), shown);
+  if (std::optional<Held> held = OpenedWithoutLinks(*folder)) return std::move(*held);
+  if (errno != ELOOP && errno != ENOSYS && errno != EPERM) FailOpen(errno, shown);
+  const bool from_root = folder->starts_with('/');
+  Held start = OpenedOrFail(open(from_root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC), shown);
   int links_left = kMostLinksFollowed;
   Place place = Walk(std::move(start), *folder, shown, links_left);
   if (!S_ISDIR(place.entry.Info().st_mode)) FailOpen(ENOTDIR, shown);
   return std::move(place.entry);
 }
 
-Place Step(const Held& folder, std::string_view name, const std::string& shown) {
+std::optional<Place> Step(Held& folder, std::string_view name, const Shown& shown) {
+  const std::string spelled(name);
+  std::optional<Held> entry = Look(folder, spelled, shown);
+  if (!entry) return std::nullopt;
   int links_left = kMostLinksFollowed;
-  return StepFollowing(folder, name, shown, links_left);
+  return Reached(std::move(folder), spelled, std::move(*entry), shown, links_left);
 }
 
 }  // namespace quorvel

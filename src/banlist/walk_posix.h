@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,18 +40,22 @@ struct Place {
   struct stat rule {};
 };
 
+// The name a report gives, made only when there is one to give.
+using Shown = std::function<std::string()>;
+
 // From a folder not owned by root, a step may only reach what that folder's
 // owner owns; a link, only what the link's owner owns. Root's own folders and
 // links lead anywhere, as the system's own tree needs.
 bool MayStep(const struct stat& from, const struct stat& to);
 
 // The folder a run starts in: the working directory (`folder` null), or the
-// folder named, walked from "/" or from the working directory. `shown` names
-// it in a report. Throws BanListError.
-Held StartFolder(const std::string* folder, const std::string& shown);
+// folder named. Throws BanListError.
+Held StartFolder(const std::string* folder, const Shown& shown);
 
 // The entry `name` in `folder`, any link followed under MayStep's rule;
-// `shown` names it in a report. Throws BanListError, ENOENT included.
-Place Step(const Held& folder, std::string_view name, const std::string& shown);
+// nothing, and `folder` kept, where no entry has that name. Otherwise
+// `folder` passes into the place, or goes where a link led elsewhere.
+// Throws BanListError.
+std::optional<Place> Step(Held& folder, std::string_view name, const Shown& shown);
 
 }  // namespace quorvel
