@@ -61,6 +61,14 @@ std::string Converted(std::string (*convert)(const std::string&), const std::str
   return convert != nullptr ? convert(text) : text;
 }
 
+// Where the system has no text for a number (FormatMessageW fails), the
+// words glibc's strerror gives for one it does not know.
+std::string Description(const BanListError& error, const std::string& code,
+                        const TextConversion& conversion) {
+  const std::string text = Converted(conversion.system_text, error.Description());
+  return text.empty() ? "Unknown error " + code : text;
+}
+
 }  // namespace
 
 ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
@@ -69,7 +77,7 @@ ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
   return {
       .title = "Quorvel - Error " + code,
       .headline = std::string(kErrorBoxHeadline),
-      .details = "Error " + code + ": " + Converted(conversion.system_text, error.Description()) +
+      .details = "Error " + code + ": " + Description(error, code, conversion) +
                  std::string(kParagraphBreak) + "File: " + Converted(conversion.path, error.Path()),
       .advice = std::string(Advice(error.Problem(), audience))};
 }

@@ -37,6 +37,11 @@ constexpr const char* kFolderMissingAdvice =
     "quorvel-open with that folder.";
 #endif
 
+// No system error of either platform: on Windows the bit of codes that
+// applications define, which the system has no text for.
+constexpr int kUnknown = 0x20000000 | 42;
+const std::string kUnknownText = "Unknown error " + std::to_string(kUnknown);
+
 constexpr const char* kHeadline = "The ban list could not be cleared.";
 constexpr const char* kNotWritableAdvice =
     "Make sure the ban list is not read-only or open in another program, and that you may write "
@@ -116,8 +121,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "Full",
                    {Title(kDiskFull), kHeadline, Details(kDiskFull, "Full"),
                     "Make sure the drive has free space and is working, then run quorvel-clear "
-                    "again."}}),
+                    "again."}},
+        // A number the system has no text for still reads as a sentence.
+        WordingRow{"NoDescription",
+                   Audience::kWindow,
+                   BanListProblem::kWriteFailed,
+                   kUnknown,
+                   "",
+                   {Title(kUnknown), kHeadline, Details(kUnknown, kUnknownText),
+                    "Make sure the drive has free space and is working, then start Quorvel "
+                    "again."}},
+        WordingRow{"CommandNoDescription",
+                   Audience::kCommand,
+                   BanListProblem::kNotWritable,
+                   kUnknown,
+                   "",
+                   {Title(kUnknown), kHeadline, Details(kUnknown, kUnknownText),
+                    kNotWritableAdvice}}),
     RowName());
+
+// The system's own text for a number it does not know: none from
+// FormatMessageW, glibc's own words from strerror; the box reads alike.
+TEST(ErrorBoxFor, NamesANumberTheSystemDoesNotKnowAlikeOnBothPlatforms) {
+  const BanListError error(BanListProblem::kWriteFailed, kUnknown, SystemDescription(kUnknown),
+                           kPath);
+  EXPECT_EQ(ErrorBoxFor(error, Audience::kWindow).details, Details(kUnknown, kUnknownText));
+}
 
 // Marks what each conversion was given, so that the test sees which text took which.
 std::string AsSystemText(const std::string& text) { return "<system:" + text + ">"; }
