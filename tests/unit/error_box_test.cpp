@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -216,6 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnexpectedRow{"BanListErrorElsewhere",
                       [] { throw BanListError(BanListProblem::kNotWritable, 5, "Denied", kPath); },
                       "<system:Denied>"},
+        // The run time's own faults, with the numbers its text is formatted with.
+        UnexpectedRow{"OutOfRange", [] { (void)std::string("ab").substr(3); },
+                      "<system:basic_string::substr: __pos (which is 3) > this->size() (which is "
+                      "2)>"},
+        UnexpectedRow{"TooLong", [] { std::vector<int>().reserve(SIZE_MAX); },
+                      "<system:vector::reserve>"},
         UnexpectedRow{"AnythingElse", [] { throw 42; }, "an exception of unknown type"}),
     RowName());
 
