@@ -1,7 +1,9 @@
 #include "error_box.h"
 
-#include <array>
 #include <exception>
+
+// Every problem has its advice in every build, not only where warnings are errors.
+#pragma GCC diagnostic error "-Wswitch"
 
 namespace quorvel {
 namespace {
@@ -30,31 +32,19 @@ constexpr std::string_view kWriteFailedAdvice =
 constexpr std::string_view kCommandWriteFailedAdvice =
     "Make sure the drive has free space and is working, then run " QUORVEL_COMMAND " again.";
 
-// What the user can do about each problem, in the order of the enums.
-constexpr std::array<std::array<std::string_view, 3>, 2> kAdvice{{
-    {kFolderMissingAdvice, kNotWritableAdvice, kWriteFailedAdvice},                // kWindow
-    {kCommandFolderMissingAdvice, kNotWritableAdvice, kCommandWriteFailedAdvice},  // kCommand
-}};
-
-// Each problem's column in kAdvice. Only the build evaluates it, so a problem
-// added without its advice fails there (-Wswitch) at no cost to the program.
-consteval std::size_t AdviceColumn(BanListProblem problem) {
+// What the user can do about each problem. No default: a problem added
+// without its advice stops the build here.
+std::string_view Advice(BanListProblem problem, Audience audience) {
+  const bool window = audience == Audience::kWindow;
   switch (problem) {
     case BanListProblem::kFolderMissing:
-      return 0;
+      return window ? kFolderMissingAdvice : kCommandFolderMissingAdvice;
     case BanListProblem::kNotWritable:
-      return 1;
+      return kNotWritableAdvice;
     case BanListProblem::kWriteFailed:
-      return 2;
+      return window ? kWriteFailedAdvice : kCommandWriteFailedAdvice;
   }
-  return kAdvice[0].size();
-}
-static_assert(AdviceColumn(BanListProblem::kFolderMissing) == 0 &&
-              AdviceColumn(BanListProblem::kNotWritable) == 1 &&
-              AdviceColumn(BanListProblem::kWriteFailed) == kAdvice[0].size() - 1);
-
-std::string_view Advice(BanListProblem problem, Audience audience) {
-  return kAdvice[static_cast<std::size_t>(audience)][static_cast<std::size_t>(problem)];
+  return {};
 }
 
 std::string Converted(std::string (*convert)(const std::string&), const std::string& text) {
