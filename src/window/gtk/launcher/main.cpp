@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "window/gtk/glib_text.h"
 #include "window/gtk/launcher/chooser.h"
 #include "window/gtk/launcher/message_box.h"
 
@@ -44,7 +45,7 @@ constexpr const char* kHelp =
     "  126  quorvel was found but could not be started\n"
     "  127  no quorvel beside quorvel-open or on PATH\n";
 
-using GlibText = std::unique_ptr<char, decltype(&g_free)>;
+using quorvel::GlibText;
 
 // Its windows, the chooser and the boxes, belong to the desktop entry.
 bool OpenDisplay() {
