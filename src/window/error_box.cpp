@@ -64,12 +64,12 @@ std::string Description(const BanListError& error, const std::string& code,
 ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
                      const TextConversion& conversion) {
   const std::string code = std::to_string(error.Code());
-  return {
-      .title = "Quorvel - Error " + code,
-      .headline = std::string(kErrorBoxHeadline),
-      .details = "Error " + code + ": " + Description(error, code, conversion) +
-                 std::string(kParagraphBreak) + "File: " + Converted(conversion.path, error.Path()),
-      .advice = std::string(Advice(error.Problem(), audience))};
+  return {.title = "Quorvel - Error " + code,
+          .headline = std::string(kErrorBoxHeadline),
+          .details = "Error " + code + ": " + Description(error, code, conversion) +
+                     std::string(kParagraphBreak) +
+                     "File: " + Converted(conversion.path, error.Path()),
+          .advice = std::string(Advice(error.Problem(), audience))};
 }
 
 std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion) {

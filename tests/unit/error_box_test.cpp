@@ -132,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {Title(kUnknown), kHeadline, Details(kUnknown, kUnknownText),
                     "Make sure the drive has free space and is working, then start Quorvel "
                     "again."}},
-        WordingRow{"CommandNoDescription",
-                   Audience::kCommand,
-                   BanListProblem::kNotWritable,
-                   kUnknown,
-                   "",
-                   {Title(kUnknown), kHeadline, Details(kUnknown, kUnknownText),
-                    kNotWritableAdvice}}),
+        WordingRow{
+            "CommandNoDescription",
+            Audience::kCommand,
+            BanListProblem::kNotWritable,
+            kUnknown,
+            "",
+            {Title(kUnknown), kHeadline, Details(kUnknown, kUnknownText), kNotWritableAdvice}}),
     RowName());
 
 // The system's own text for a number it does not know: none from
