@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/win32/wide.h"
+#include "win32/wide.h"
 
 namespace quorvel::cli {
 namespace {

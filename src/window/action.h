@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "window/error_box.h"
+#include "report/error_box.h"
 #include "window/form.h"
 
 namespace quorvel {

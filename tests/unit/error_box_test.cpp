@@ -1,5 +1,5 @@
 // The error box's wording for every problem, and what is converted for showing.
-#include "window/error_box.h"
+#include "report/error_box.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 
+#include "win32/dll_safety.h"
+#include "win32/system_function.h"
 #include "window/win32/dib.h"
-#include "window/win32/dll_safety.h"
 #include "window/win32/resource_bytes.h"
-#include "window/win32/system_function.h"
 
 namespace quorvel::win32 {
 namespace {
