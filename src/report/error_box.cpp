@@ -72,15 +72,6 @@ ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
           .advice = std::string(Advice(error.Problem(), audience))};
 }
 
-std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion) {
-  try {
-    ClearBanList();
-  } catch (const BanListError& error) {
-    return ErrorBoxFor(error, Audience::kWindow, conversion);
-  }
-  return std::nullopt;
-}
-
 ErrorBox UnexpectedErrorBox(const TextConversion& conversion) {
   std::string what;
   try {

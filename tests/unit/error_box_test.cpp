@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "window/action.h"
 
 #ifdef _WIN32
 #include <windows.h>
