@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The one table of Quorvel's artwork: each picture, the DPIs it is drawn at
-and the files and resources it lands in, and the icon's sizes. Each picture's
-box is read from the window's own description, src/window/form.h.
+and the files and resources it lands in, and the icon's sizes. Which control
+shows each picture, and its box, are read from the window's own description,
+src/window/form.h.
 
 Run with a folder, the build writes from it what the programs need there:
 resource_ids.h (ids for the resource script and Quorvel.exe), artwork.h (the
@@ -79,8 +80,6 @@ DRAWINGS = (
             colour=WHITE),
     *(head(dpi) for dpi in HEAD_DPIS),
 )
-# The control of form.h that shows each picture.
-SHOWN_BY = {"kHead": "Image1", "kBackdrop": "Image2"}
 
 
 def pixels(twips, dpi):
@@ -98,21 +97,39 @@ def picture_names(text=None):
     return [name.strip() for name in body.split(",") if name.strip() not in ("", "kNone")]
 
 
+def _controls(text):
+    """Each Control{...} of form.h, with its name."""
+    for block in (text or form_text()).split("Control{")[1:]:
+        name = re.search(r'\.name\s*=\s*"(\w+)"', block)
+        if name:
+            yield name.group(1), block
+
+
 def control_boxes(text=None):
     """{control name: (left, top, width, height)} in twips, as form.h gives them."""
     boxes = {}
-    for block in (text or form_text()).split("Control{")[1:]:
-        name = re.search(r'\.name\s*=\s*"(\w+)"', block)
+    for name, block in _controls(text):
         bounds = re.search(r"\.bounds\s*=\s*\{\s*" + r",\s*".join(
             rf"\.{field}\s*=\s*(-?\d+)" for field in ("left", "top", "width", "height")), block)
-        if name and bounds:
-            boxes[name.group(1)] = tuple(int(value) for value in bounds.groups())
+        if bounds:
+            boxes[name] = tuple(int(value) for value in bounds.groups())
     return boxes
+
+
+def shown_by(text=None):
+    """{picture: the name of the control of form.h that shows it}."""
+    shown = {}
+    for name, block in _controls(text):
+        picture = re.search(r"\.picture\s*=\s*Picture::(\w+)", block)
+        if picture:
+            shown[picture.group(1)] = name
+    return shown
 
 
 def box_of(picture):
     """The twips of the control that shows the picture."""
-    return control_boxes()[SHOWN_BY[picture]]
+    text = form_text()
+    return control_boxes(text)[shown_by(text)[picture]]
 
 
 def size_at(picture, dpi):
@@ -131,10 +148,11 @@ def problems(text=None):
     text = text or form_text()
     names = picture_names(text)
     boxes = control_boxes(text)
+    shown = shown_by(text)
     found = [f"form.h names the picture {name}, which the table does not draw"
-             for name in names if name not in SHOWN_BY or not drawings_of(name)]
-    found += [f"form.h has no control {SHOWN_BY[name]} to show {name}"
-              for name in names if name in SHOWN_BY and SHOWN_BY[name] not in boxes]
+             for name in names if not drawings_of(name)]
+    found += [f"no control of form.h shows {name}"
+              for name in names if drawings_of(name) and shown.get(name) not in boxes]
     found += [f"the table draws {name}, which form.h does not name"
               for name in sorted({drawing.picture for drawing in DRAWINGS} - set(names))]
     return found
@@ -193,8 +211,9 @@ def artwork_h():
             "    return shown.bounds.left == box.left && shown.bounds.top == box.top &&",
             "           shown.bounds.width == box.width && shown.bounds.height == box.height;",
             "  }", "  return false;", "}"]
+    shown = shown_by()
     for name in names:
-        control = SHOWN_BY[name]
+        control = shown[name]
         box = ", ".join(str(value) for value in box_of(name))
         out.append(f'static_assert(DrawnFor("{control}", {{{box}}}), '
                    f'"{name} is drawn for another box than form.h gives {control}");')

@@ -2,7 +2,7 @@
 
 #include "ban_list.h"
 #include "ban_list_win32.h"
-#include "utf8_win32.h"
+#include "win32/narrow.h"
 
 namespace quorvel {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "banlist/ban_list.h"
-#include "window/error_box.h"
+#include "report/error_box.h"
 
 namespace quorvel::cli {
 

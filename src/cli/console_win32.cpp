@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "banlist/utf8_win32.h"
-#include "window/win32/wide.h"
+#include "win32/narrow.h"
+#include "win32/wide.h"
 
 namespace quorvel::cli {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "banlist/utf8_win32.h"
 #include "cli/command.h"
 #include "cli/console_win32.h"
 #include "command_line/shown.h"
-#include "window/win32/dll_safety.h"
+#include "win32/dll_safety.h"
+#include "win32/narrow.h"
 
 namespace {
 

@@ -3,10 +3,14 @@
 
 #include <optional>
 
-#include "window/error_box.h"
+#include "report/error_box.h"
 #include "window/form.h"
 
 namespace quorvel {
+
+// Clears the ban list; the box to show where that failed, nothing where it
+// worked. Any other exception is a fault of the program and passes through.
+std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion = {});
 
 // Runs the action; the box to show where it failed, nothing where it worked
 // or there is nothing to do. Any other exception passes through, as from

@@ -224,10 +224,4 @@ constexpr int LayoutDpi(int display_dpi, std::span<const TextNeed> needs) {
   return dpi;
 }
 
-// The first control of the given kind.
-constexpr const Control& ControlOfKind(ControlKind kind) {
-  return *std::find_if(kControls.begin(), kControls.end(),
-                       [kind](const Control& control) { return control.kind == kind; });
-}
-
 }  // namespace quorvel::form

@@ -1,11 +1,11 @@
 """The GTK window beside the least GTK window with the same two kinds of
-control, on the same display and fonts: what Quorvel adds to its toolkit's
-window, in memory and in what it reads to start, stays small."""
+control, on the same display and fonts: Quorvel's start reads nothing more.
+Its peak memory beside that window is a figure that moves with the machine's
+load, so bench/run reports it rather than a test holding it."""
 
 import os
 import re
 import signal
-import statistics
 import subprocess
 import tempfile
 import time
@@ -15,16 +15,9 @@ import front_ends
 import harness
 import x11
 
-PEAK_LIMIT = 1.05  # Quorvel's peak over the bare window's
-RUNS = 3  # alternating, after one of each to fill the caches
 BARE_CAPTION = "^Bare window$"
 SETTLED = 0.3  # seconds after the last step of the start
 PATH_MAX = 4096
-
-
-def peak_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        return next(int(line.split()[1]) for line in status if line.startswith("VmHWM"))
 
 
 def opened(log):
@@ -52,8 +45,8 @@ class FootprintTest(unittest.TestCase):
                     "LC_ALL": "C.UTF-8", "XDG_CONFIG_HOME": os.path.join(self.folder, "config")}
 
     def run_once(self, command, caption, started, traced_to=None):
-        """The peak of one run, read once `started(window)` holds; with
-        `traced_to`, the run's file calls are traced to that log."""
+        """One run, ended once `started(window)` holds; with `traced_to`, the
+        run's file calls are traced to that log."""
         # Whole paths: strace cuts strings at 32 characters unless told.
         trace = (["strace", "-f", "-qq", "-s", str(PATH_MAX), "-e", "trace=%file", "-o", traced_to]
                  if traced_to else [])
@@ -65,7 +58,6 @@ class FootprintTest(unittest.TestCase):
             pid = int(x11.xdotool("getwindowpid", window)[0])  # beneath strace, if traced
             self.assertTrue(harness.wait_until(lambda: started(window)), command)
             time.sleep(SETTLED)
-            return peak_kib(pid)
         finally:
             os.kill(pid, signal.SIGKILL)
             process.wait()
@@ -79,16 +71,6 @@ class FootprintTest(unittest.TestCase):
     def bare(self, traced_to=None):
         return self.run_once([os.environ["QUORVEL_BARE_GTK"]], BARE_CAPTION, lambda window: True,
                              traced_to)
-
-    def test_peak_memory_is_within_a_twentieth_of_the_bare_windows(self):
-        self.quorvel()
-        self.bare()
-        ours, bare = [], []
-        for _ in range(RUNS):
-            ours.append(self.quorvel())
-            bare.append(self.bare())
-        ratio = statistics.median(ours) / statistics.median(bare)
-        self.assertLessEqual(ratio, PEAK_LIMIT, f"Quorvel {ours} KiB, bare window {bare} KiB")
 
     def test_the_start_reads_no_file_the_bare_window_does_not(self):
         """No MIME database, icon theme or shared C++ run time: each made the

@@ -41,8 +41,9 @@ CLIENT_TWIPS = tuple(int(re.search(rf"\b{name}\s*=\s*(\d+);", _FORM).group(1))
 _BOXES = artwork.control_boxes(_FORM)
 HINT_TWIPS = _BOXES["Text1"]
 BUTTON_TWIPS = _BOXES["Command1"]
-HEAD_TWIPS = _BOXES[artwork.SHOWN_BY["kHead"]]
-BACKDROP_TWIPS = _BOXES[artwork.SHOWN_BY["kBackdrop"]]
+_SHOWN_BY = artwork.shown_by(_FORM)
+HEAD_TWIPS = _BOXES[_SHOWN_BY["kHead"]]
+BACKDROP_TWIPS = _BOXES[_SHOWN_BY["kBackdrop"]]
 REFERENCE_DPI = 96
 LAYOUT_STEP_DPI = 12  # the layout grows in eighths
 MAX_LAYOUT_DPI = 768

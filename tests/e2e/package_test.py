@@ -44,8 +44,8 @@ ALLOWED_LINTIAN = {"malformed-contact"}
 FILE_MANAGERS = ["nemo", "org.gnome.Nautilus", "org.kde.dolphin", "pcmanfm", "thunar"]
 CHOOSER = "^Quorvel - Choose the game folder"
 # Folders other tests write into the build tree while this one runs: their
-# logs, pictures, Wine prefix and an install.
-WRITTEN_BY_OTHER_TESTS = {"Testing", "screenshots", "wineprefix", "wineprefix.lock",
+# logs, pictures, Wine prefixes and an install.
+WRITTEN_BY_OTHER_TESTS = {"Testing", "screenshots", "wineprefix", "wineprefix.lock", "wine",
                           "install-check"}
 MANIFEST = "install_manifest.txt"
 MANIFESTS = "install_manifest*.txt"

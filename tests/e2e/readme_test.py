@@ -2,6 +2,7 @@
 fresh copy of the source, so that none goes stale."""
 
 import pathlib
+import re
 import shutil
 import subprocess
 import tempfile
@@ -20,6 +21,30 @@ FIRST_WINDOW_SECONDS = 300
 STARTS_A_WINDOW = {"scripts/run": "gtk", "scripts/run windows": "wine"}
 # scripts/test is the run these tests are part of, as CI starts it.
 THE_RUN_ITSELF = ("scripts/test", "QUORVEL_JOBS=4 scripts/test")
+
+
+class MapTest(unittest.TestCase):
+    """"Where the code lives" names each folder of code as it is, and every one."""
+
+    def test_the_map_names_each_folder_of_src_and_every_file_it_names_is_there(self):
+        text = readme.README.read_text()
+        table = text[text.index("## Where the code lives"):text.index("## How to change it")]
+        rows = re.findall(r"^\| (.*?) \| (.*) \|$", table, re.M)[2:]
+        folders = {name for row, _ in rows for name in re.findall(r"`([\w/.-]+/)`", row)}
+        for folder in folders:
+            self.assertTrue((readme.SOURCE / folder).is_dir(), folder)
+        # A folder inside one the map names may be named in that one's row.
+        inner = {f"{place}{name}" for row, what in rows
+                 for place in re.findall(r"`([\w/.-]+/)`", row)
+                 for name in re.findall(r"`(\w+/)`", what)}
+        code = {f"{path.parent.relative_to(readme.SOURCE)}/"
+                for path in (readme.SOURCE / "src").rglob("*.[ch]*") if path.is_file()}
+        self.assertEqual(code - folders - inner, set(), "folders of src/ the map leaves out")
+        for row, what in rows:
+            places = re.findall(r"`([\w/.-]+/)`", row)
+            for name in re.findall(r"`(\w+\.(?:h|cpp|cmake))`", what):
+                self.assertTrue(any((readme.SOURCE / place / name).is_file() for place in places),
+                                f"{name} is in none of {places}")
 
 
 class EveryCommandTest(unittest.TestCase):

@@ -28,7 +28,7 @@ ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
 SETTINGS_2005 = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
 SETTINGS_2016 = "http://schemas.microsoft.com/SMI/2016/WindowsSettings"
 # One file a user downloads and copies into the game folder, backdrop bitmap and all.
-MAX_SIZE = 400 * 1024
+MAX_SIZE = 512 * 1024
 
 # DLLs that every Windows from 7 on ships; anything else would have to travel
 # with the program.

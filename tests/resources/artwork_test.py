@@ -166,8 +166,9 @@ class ArtworkTest(unittest.TestCase):
         self.assertNotEqual(added, form, "form.h lists its pictures otherwise")
         self.assertEqual(artwork.problems(added),
                          ["form.h names the picture kBanner, which the table does not draw"])
-        gone = form.replace('.name = "Image1"', '.name = "Image9"')
-        self.assertEqual(artwork.problems(gone), ["form.h has no control Image1 to show kHead"])
+        gone = form.replace(".picture = Picture::kHead", "")
+        self.assertNotEqual(gone, form, "form.h gives its pictures otherwise")
+        self.assertEqual(artwork.problems(gone), ["no control of form.h shows kHead"])
 
     def test_a_drawing_the_gtk_program_fills_is_of_the_one_colour_the_table_gives(self):
         plain = [drawing for drawing in artwork.DRAWINGS if drawing.colour is not None]

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "window/error_box.h"
+#include "report/error_box.h"
 
 #ifndef _WIN32
 #include <cstring>

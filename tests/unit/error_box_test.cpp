@@ -1,13 +1,15 @@
 // The error box's wording for every problem, and what is converted for showing.
-#include "window/error_box.h"
+#include "report/error_box.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "test_support.h"
+#include "window/action.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -36,6 +38,11 @@ constexpr const char* kFolderMissingAdvice =
     "Start Quorvel from the applications menu and choose the BlockLand0002 folder, or run "
     "quorvel-open with that folder.";
 #endif
+
+// No system error of either platform: on Windows the bit of codes that
+// applications define, which the system has no text for.
+constexpr int kUnknown = 0x20000000 | 42;
+const std::string kUnknownText = "Unknown error " + std::to_string(kUnknown);
 
 constexpr const char* kHeadline = "The ban list could not be cleared.";
 constexpr const char* kNotWritableAdvice =
@@ -116,8 +123,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "Full",
                    {Title(kDiskFull), kHeadline, Details(kDiskFull, "Full"),
                     "Make sure the drive has free space and is working, then run quorvel-clear "
-                    "again."}}),
+                    "again."}},
+        // A number the system has no text for still reads as a sentence.
+        WordingRow{"NoDescription",
+                   Audience::kWindow,
+                   BanListProblem::kWriteFailed,
+                   kUnknown,
+                   "",
+                   {Title(kUnknown), kHeadline, Details(kUnknown, kUnknownText),
+                    "Make sure the drive has free space and is working, then start Quorvel "
+                    "again."}},
+        WordingRow{
+            "CommandNoDescription",
+            Audience::kCommand,
+            BanListProblem::kNotWritable,
+            kUnknown,
+            "",
+            {Title(kUnknown), kHeadline, Details(kUnknown, kUnknownText), kNotWritableAdvice}}),
     RowName());
+
+// The system's own text for a number it does not know: none from
+// FormatMessageW, glibc's own words from strerror; the box reads alike.
+TEST(ErrorBoxFor, NamesANumberTheSystemDoesNotKnowAlikeOnBothPlatforms) {
+  const BanListError error(BanListProblem::kWriteFailed, kUnknown, SystemDescription(kUnknown),
+                           kPath);
+  EXPECT_EQ(ErrorBoxFor(error, Audience::kWindow).details, Details(kUnknown, kUnknownText));
+}
 
 // Marks what each conversion was given, so that the test sees which text took which.
 std::string AsSystemText(const std::string& text) { return "<system:" + text + ">"; }
@@ -187,6 +218,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnexpectedRow{"BanListErrorElsewhere",
                       [] { throw BanListError(BanListProblem::kNotWritable, 5, "Denied", kPath); },
                       "<system:Denied>"},
+        // The run time's own faults, with the numbers its text is formatted with.
+        UnexpectedRow{"OutOfRange", [] { (void)std::string("ab").substr(3); },
+                      "<system:basic_string::substr: __pos (which is 3) > this->size() (which is "
+                      "2)>"},
+        UnexpectedRow{"TooLong", [] { std::vector<int>().reserve(SIZE_MAX); },
+                      "<system:vector::reserve>"},
         UnexpectedRow{"AnythingElse", [] { throw 42; }, "an exception of unknown type"}),
     RowName());
 

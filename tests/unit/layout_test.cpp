@@ -1,6 +1,7 @@
 // How the window's layout follows the display's DPI and the user's font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "test_support.h"
@@ -10,6 +11,12 @@ namespace quorvel::form {
 namespace {
 
 using test::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument
+
+// The first control of the given kind.
+const Control& ControlOfKind(ControlKind kind) {
+  return *std::find_if(kControls.begin(), kControls.end(),
+                       [kind](const Control& control) { return control.kind == kind; });
+}
 
 const Control& Hint() { return ControlOfKind(ControlKind::kTextField); }
 const Control& Button() { return ControlOfKind(ControlKind::kPushButton); }

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "window/gtk/glib_text.h"
+
 namespace quorvel::gtk {
 namespace {
-
-using GlibText = std::unique_ptr<char, decltype(&g_free)>;
 
 // System messages come in the locale's charset; GTK shows only UTF-8.
 std::string LocaleToUtf8(const std::string& text) {

@@ -3,7 +3,7 @@
 
 #include <gtk/gtk.h>
 
-#include "window/error_box.h"
+#include "report/error_box.h"
 
 namespace quorvel::gtk {
 

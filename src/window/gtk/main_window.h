@@ -4,7 +4,7 @@
 
 #include <gtk/gtk.h>
 
-#include "window/error_box.h"
+#include "report/error_box.h"
 #include "window/gtk/controls.h"
 #include "window/gtk/layout.h"
 #include "window/gtk/pictures.h"

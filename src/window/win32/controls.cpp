@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "window/win32/system_function.h"
-#include "window/win32/wide.h"
+#include "win32/system_function.h"
+#include "win32/wide.h"
 
 namespace quorvel::win32 {
 namespace {

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <span>
 
+#include "win32/dll_safety.h"
+#include "win32/system_function.h"
 #include "window/win32/dib.h"
-#include "window/win32/dll_safety.h"
-#include "window/win32/system_function.h"
+#include "window/win32/resource_bytes.h"
 
 namespace quorvel::win32 {
 namespace {
@@ -55,16 +56,6 @@ IWICImagingFactory* ImagingFactory() {
   return factory;
 }
 
-std::span<const BYTE> ResourceBytes(int id) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
-  if (found == nullptr) return {};
-  HGLOBAL loaded = LoadResource(module, found);
-  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-  if (bytes == nullptr) return {};
-  return {static_cast<const BYTE*>(bytes), SizeofResource(module, found)};
-}
-
 // The first frame of the picture, as 32-bit pixels whatever it is stored in.
 bool Convert(IWICImagingFactory* factory, std::span<const BYTE> bytes,
              IWICFormatConverter** converted) {
@@ -94,7 +85,7 @@ bool Convert(IWICImagingFactory* factory, std::span<const BYTE> bytes,
 
 HBITMAP DecodedPicture(int id) {
   IWICImagingFactory* factory = ImagingFactory();
-  const std::span<const BYTE> bytes = ResourceBytes(id);
+  const std::span<const BYTE> bytes = ResourceBytes(id, RT_RCDATA);
   if (factory == nullptr || bytes.empty()) return nullptr;
   ComReference<IWICFormatConverter> converter;
   if (!Convert(factory, bytes, converter.Out())) return nullptr;

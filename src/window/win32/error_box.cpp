@@ -1,6 +1,6 @@
 #include "window/win32/error_box.h"
 
-#include "window/win32/wide.h"
+#include "win32/wide.h"
 
 namespace quorvel::win32 {
 

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "window/error_box.h"
+#include "report/error_box.h"
 
 namespace quorvel::win32 {
 

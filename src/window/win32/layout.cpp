@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "win32/dll_safety.h"
+#include "win32/system_function.h"
 #include "window/win32/controls.h"
-#include "window/win32/dll_safety.h"
-#include "window/win32/system_function.h"
 
 namespace quorvel::win32 {
 namespace {

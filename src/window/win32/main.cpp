@@ -4,7 +4,7 @@
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
-#include "window/win32/dll_safety.h"
+#include "win32/dll_safety.h"
 #include "window/win32/main_window.h"
 
 namespace {

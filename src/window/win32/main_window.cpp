@@ -3,12 +3,12 @@
 #include <string>
 
 #include "resource_ids.h"
+#include "win32/wide.h"
 #include "window/action.h"
 #include "window/win32/colours.h"
 #include "window/win32/controls.h"
 #include "window/win32/error_box.h"
 #include "window/win32/layout.h"
-#include "window/win32/wide.h"
 
 namespace quorvel::win32 {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "window/error_box.h"
+#include "report/error_box.h"
 #include "window/form.h"
 #include "window/win32/pictures.h"
 

@@ -1,8 +1,10 @@
 #include "window/win32/stored_bitmap.h"
 
 #include <cstdint>
+#include <span>
 
 #include "window/win32/dib.h"
+#include "window/win32/resource_bytes.h"
 
 namespace quorvel::win32 {
 namespace {
@@ -16,21 +18,17 @@ std::uint32_t ColourCount(const BITMAPINFOHEADER& header) {
 // The packed bitmap (header, colours, pixels) of a resource, or nullptr where
 // it is missing or shorter than its header says.
 const BITMAPINFO* PackedBitmap(int id) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(2));  // RT_BITMAP
-  if (found == nullptr) return nullptr;
-  HGLOBAL loaded = LoadResource(module, found);
-  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
-  const DWORD size = SizeofResource(module, found);
-  if (bytes == nullptr || size < sizeof(BITMAPINFOHEADER)) return nullptr;
-  const auto* packed = static_cast<const BITMAPINFO*>(bytes);
+  const std::span<const BYTE> bytes = ResourceBytes(id, RT_BITMAP);
+  if (bytes.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
+  const auto* packed = reinterpret_cast<const BITMAPINFO*>(bytes.data());
   const BITMAPINFOHEADER& header = packed->bmiHeader;
   // A coded bitmap is bottom up, with a positive height, and gives the length of its pixels.
   if (header.biSize < sizeof header || header.biWidth <= 0 || header.biHeight <= 0) return nullptr;
   const std::uint64_t stride = (std::uint64_t{header.biBitCount} * header.biWidth + 31) / 32 * 4;
   const std::uint64_t pixels =
       header.biCompression == BI_RGB ? stride * header.biHeight : header.biSizeImage;
-  if (header.biSize + std::uint64_t{ColourCount(header)} * sizeof(RGBQUAD) + pixels > size) {
+  if (header.biSize + std::uint64_t{ColourCount(header)} * sizeof(RGBQUAD) + pixels >
+      bytes.size()) {
     return nullptr;
   }
   return packed;

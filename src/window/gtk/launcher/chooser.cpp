@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "banlist/ban_list.h"
+#include "window/gtk/glib_text.h"
 #include "window/gtk/launcher/message_box.h"
 
 namespace quorvel::launcher {
 namespace {
 
-using GlibText = std::unique_ptr<char, decltype(&g_free)>;
 using Manager = std::unique_ptr<GtkRecentManager, decltype(&g_object_unref)>;
 
 constexpr const char* kTitle = "Quorvel - Choose the game folder (BlockLand0002)";

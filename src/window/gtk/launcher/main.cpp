@@ -18,6 +18,7 @@
 
 #include "command_line/options.h"
 #include "command_line/shown.h"
+#include "window/gtk/glib_text.h"
 #include "window/gtk/launcher/chooser.h"
 #include "window/gtk/launcher/message_box.h"
 
@@ -33,7 +34,7 @@ constexpr int kNotFound = 127;  // as a shell reports a missing command
 constexpr const char* kProgram = "quorvel";
 constexpr auto kLauncher = quorvel::command_line::Program::kOpen;
 
-using GlibText = std::unique_ptr<char, decltype(&g_free)>;
+using quorvel::GlibText;
 
 // Its windows, the chooser and the boxes, belong to the desktop entry.
 bool OpenDisplay() {

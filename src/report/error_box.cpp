@@ -1,7 +1,9 @@
 #include "error_box.h"
 
-#include <array>
 #include <exception>
+
+// Every problem has its advice in every build, not only where warnings are errors.
+#pragma GCC diagnostic error "-Wswitch"
 
 namespace quorvel {
 namespace {
@@ -42,46 +44,37 @@ constexpr std::string_view kNotAFileAdvice =
     "It is not a regular file (a device, a FIFO or a socket); Quorvel writes only a regular "
     "file. Delete it so that Quorvel makes a new one.";
 
-// What the user can do about each problem, in the order of the enums.
-constexpr std::array<std::array<std::string_view, 6>, 2> kAdvice{{
-    {kFolderMissingAdvice, kNotWritableAdvice, kWriteFailedAdvice, kLinkRefusedAdvice,
-     kOwnerRefusedAdvice, kNotAFileAdvice},  // kWindow
-    {kCommandFolderMissingAdvice, kNotWritableAdvice, kCommandWriteFailedAdvice,
-     kLinkRefusedAdvice, kOwnerRefusedAdvice, kNotAFileAdvice},  // kCommand
-}};
-
-// Each problem's column in kAdvice. Only the build evaluates it, so a problem
-// added without its advice fails there (-Wswitch) at no cost to the program.
-consteval std::size_t AdviceColumn(BanListProblem problem) {
+// What the user can do about each problem. No default: a problem added
+// without its advice stops the build here.
+std::string_view Advice(BanListProblem problem, Audience audience) {
+  const bool window = audience == Audience::kWindow;
   switch (problem) {
     case BanListProblem::kFolderMissing:
-      return 0;
+      return window ? kFolderMissingAdvice : kCommandFolderMissingAdvice;
     case BanListProblem::kNotWritable:
-      return 1;
+      return kNotWritableAdvice;
     case BanListProblem::kWriteFailed:
-      return 2;
+      return window ? kWriteFailedAdvice : kCommandWriteFailedAdvice;
     case BanListProblem::kLinkRefused:
-      return 3;
+      return kLinkRefusedAdvice;
     case BanListProblem::kOwnerRefused:
-      return 4;
+      return kOwnerRefusedAdvice;
     case BanListProblem::kNotAFile:
-      return 5;
+      return kNotAFileAdvice;
   }
-  return kAdvice[0].size();
-}
-static_assert(AdviceColumn(BanListProblem::kFolderMissing) == 0 &&
-              AdviceColumn(BanListProblem::kNotWritable) == 1 &&
-              AdviceColumn(BanListProblem::kWriteFailed) == 2 &&
-              AdviceColumn(BanListProblem::kLinkRefused) == 3 &&
-              AdviceColumn(BanListProblem::kOwnerRefused) == 4 &&
-              AdviceColumn(BanListProblem::kNotAFile) == kAdvice[0].size() - 1);
-
-std::string_view Advice(BanListProblem problem, Audience audience) {
-  return kAdvice[static_cast<std::size_t>(audience)][static_cast<std::size_t>(problem)];
+  return {};
 }
 
 std::string Converted(std::string (*convert)(const std::string&), const std::string& text) {
   return convert != nullptr ? convert(text) : text;
+}
+
+// Where the system has no text for a number (FormatMessageW fails), the
+// words glibc's strerror gives for one it does not know.
+std::string Description(const BanListError& error, const std::string& code,
+                        const TextConversion& conversion) {
+  const std::string text = Converted(conversion.system_text, error.Description());
+  return text.empty() ? "Unknown error " + code : text;
 }
 
 }  // namespace
@@ -89,21 +82,12 @@ std::string Converted(std::string (*convert)(const std::string&), const std::str
 ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
                      const TextConversion& conversion) {
   const std::string code = std::to_string(error.Code());
-  return {
-      .title = "Quorvel - Error " + code,
-      .headline = std::string(kErrorBoxHeadline),
-      .details = "Error " + code + ": " + Converted(conversion.system_text, error.Description()) +
-                 std::string(kParagraphBreak) + "File: " + Converted(conversion.path, error.Path()),
-      .advice = std::string(Advice(error.Problem(), audience))};
-}
-
-std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion) {
-  try {
-    ClearBanList();
-  } catch (const BanListError& error) {
-    return ErrorBoxFor(error, Audience::kWindow, conversion);
-  }
-  return std::nullopt;
+  return {.title = "Quorvel - Error " + code,
+          .headline = std::string(kErrorBoxHeadline),
+          .details = "Error " + code + ": " + Description(error, code, conversion) +
+                     std::string(kParagraphBreak) +
+                     "File: " + Converted(conversion.path, error.Path()),
+          .advice = std::string(Advice(error.Problem(), audience))};
 }
 
 ErrorBox UnexpectedErrorBox(const TextConversion& conversion) {

@@ -1,9 +1,8 @@
-// The one error box that ends the program: its wording, and the road to it.
-// A front end shows the box it is handed, owned by its window and modal, then
-// ends with status 1; it writes none of the wording itself.
+// The wording of a failure, one for the window's error box and the command's
+// message: neither front end writes any of it itself. A window shows the box
+// it is handed, owned by it and modal, then ends with status 1.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,10 +24,6 @@ struct TextConversion {
   std::string (*system_text)(const std::string&) = nullptr;
   std::string (*path)(const std::string&) = nullptr;
 };
-
-// Clears the ban list; the box to show where that failed, nothing where it
-// worked. Any other exception is a fault of the program and passes through.
-std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion = {});
 
 // Who acts on the advice: the user of a window, or of the command that is
 // given the game folder.

@@ -1,10 +1,10 @@
-#include "window/win32/dll_safety.h"
+#include "win32/dll_safety.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "window/win32/system_function.h"
+#include "win32/system_function.h"
 
 namespace quorvel::win32 {
 
