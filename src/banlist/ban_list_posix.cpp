@@ -178,8 +178,8 @@ int OpenOrFail(const Place& place, int flags, const std::string& full_path) {
 int OpenList(Held server, const FolderName* folder, const std::string& relative,
              std::string& full_path) {
   const struct stat rule = server.Info();
-  Place place{.folder = std::move(server), .name = std::string(kListName), .entry = Held(),
-              .rule = rule};
+  Place place{
+      .folder = std::move(server), .name = std::string(kListName), .entry = Held(), .rule = rule};
   int fd = openat(place.folder.Fd(), place.name.c_str(), kListOpenFlags);
   bool missing = false;
   if (fd < 0 && errno == ENOENT) {

@@ -8,6 +8,7 @@
 #include "ban_list_win32.h"
 #include "owner_rule_win32.h"
 #include "win32/narrow.h"
+#include "win32/system_function.h"
 
 namespace quorvel {
 namespace {
@@ -165,12 +166,11 @@ void GuardRedirections() {
   constexpr int kRedirectionTrustPolicy = 16;  // ProcessRedirectionTrustPolicy
   constexpr DWORD kEnforceRedirectionTrust = 1;
   using SetPolicy = BOOL WINAPI(int, PVOID, SIZE_T);
-  const FARPROC found =
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetProcessMitigationPolicy");
-  if (found == nullptr) return;
+  auto* set_policy = win32::SystemFunction<SetPolicy>(GetModuleHandleW(L"kernel32.dll"),
+                                                      "SetProcessMitigationPolicy");
+  if (set_policy == nullptr) return;
   DWORD policy = kEnforceRedirectionTrust;
-  reinterpret_cast<SetPolicy*>(reinterpret_cast<void (*)()>(found))(kRedirectionTrustPolicy,
-                                                                    &policy, sizeof policy);
+  set_policy(kRedirectionTrustPolicy, &policy, sizeof policy);
 }
 
 // Returns ERROR_SUCCESS or the error of the failed write.

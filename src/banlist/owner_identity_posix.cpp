@@ -33,8 +33,7 @@ bool HasFileSystemIds(uid_t uid, gid_t gid) {
 
 }  // namespace
 
-OwnerIdentity::OwnerIdentity(const struct stat& folder,
-                             const std::function<std::string()>& shown) {
+OwnerIdentity::OwnerIdentity(const struct stat& folder, const std::function<std::string()>& shown) {
   if (geteuid() != 0 || folder.st_uid == 0) return;
   const int count = getgroups(0, nullptr);
   groups_.resize(static_cast<std::size_t>(count < 0 ? 0 : count));

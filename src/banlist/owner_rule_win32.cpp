@@ -18,8 +18,8 @@ using SecurityDescriptor = std::unique_ptr<void, decltype(&LocalFree)>;
 PSID OwnerOf(HANDLE entry, SecurityDescriptor& keep) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                      nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+  if (GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                      nullptr, &descriptor) != ERROR_SUCCESS) {
     return nullptr;
   }
   keep.reset(descriptor);

@@ -47,7 +47,8 @@ Held OpenedOrFail(int fd, const Shown& shown) {
 
 // The entry itself, never what a link names; nothing where there is none.
 std::optional<Held> Look(const Held& folder, const std::string& name, const Shown& shown) {
-  std::optional<Held> entry = Opened(openat(folder.Fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  std::optional<Held> entry =
+      Opened(openat(folder.Fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
   if (!entry && errno != ENOENT) FailOpen(errno, shown);
   return entry;
 }
@@ -87,9 +88,8 @@ Place Walk(Held start, std::string_view path, const Shown& shown, int& links_lef
 Place Follow(const Held& folder, const Held& link, const Shown& shown, int& links_left) {
   if (--links_left < 0) FailOpen(ELOOP, shown);
   const std::string target = ReadLink(link, shown);
-  Held start = OpenedOrFail(target.starts_with('/')
-                                ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                                : fcntl(folder.Fd(), F_DUPFD_CLOEXEC, 0),
+  Held start = OpenedOrFail(target.starts_with('/') ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                                    : fcntl(folder.Fd(), F_DUPFD_CLOEXEC, 0),
                             shown);
   Place place;
   try {

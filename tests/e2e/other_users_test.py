@@ -411,6 +411,7 @@ class OtherUsersTest(unittest.TestCase):
     def test_the_server_folder_swapped_for_a_link_while_root_runs(self):
         self.race("fps/server", self.root / "fps/server")
 
+
 for _row in ROWS:
     setattr(OtherUsersTest, f"test_{_row.name}", lambda self, row=_row: self.check(row))
 
