@@ -19,7 +19,7 @@ from harness import (CLEARED, LIST, GameTest, Running, ban_list, start_display, 
 from window_test import shows_the_head
 
 MAX_PATH = 260
-OPEN_ALWAYS = 4
+OPEN_EXISTING = 3
 # kernelbase's line for each CreateFileW: name (a long one cut short, followed
 # by "..."), access, sharing, disposition.
 CREATE_FILE = re.compile(r'trace:file:CreateFileW L"(?P<name>(?:[^"\\]|\\.)*)"(?:\.\.\.)? .* '
@@ -106,13 +106,16 @@ class WineTraceTest(GameTest):
                  unescape(match["name"]).removeprefix(LONG_PATH)
                  .startswith(windows_path(self.game))]
         shown = "\n".join(match.group(0) for match in opens)
-        self.assertEqual(len(opens), 1, f"one open in the game folder:\n{shown}")
-        name = unescape(opens[0]["name"])
+        # The game folder and each folder on the way are looked at; the list
+        # alone is opened to be written.
+        writes = [match for match in opens if "GENERIC_WRITE" in match.group(0)]
+        self.assertEqual((len(opens), len(writes)), (4, 1), f"in the game folder:\n{shown}")
+        name = unescape(writes[0]["name"])
         self.assertTrue(name.startswith(LONG_PATH), f"the long-path form:\n{shown}")
         self.assertTrue((LONG_PATH + windows_path(deep / LIST)).startswith(name), shown)
         # An existing list is opened and cut, not replaced, so it keeps its
         # attributes and the letter case of its name.
-        self.assertEqual(int(opens[0]["creation"]), OPEN_ALWAYS, shown)
+        self.assertEqual(int(writes[0]["creation"]), OPEN_EXISTING, shown)
 
     def trace_start_up(self, channels):
         """The trace lines of the program started with these channels on, up to
