@@ -862,7 +862,8 @@ PRESET = {"deb": "linux", "zip": "windows"}.get(KIND)
 OLD_PACKAGE = {"deb": "quorvel_0.1_amd64.deb", "zip": "Quorvel-0.1-win32.zip"}
 # The README's commands that the light package test runs as written.
 README_COMMANDS = ("scripts/package linux", "scripts/package windows",
-                   "sudo apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002",
+                   "sudo apt install ./build/linux/packages/*.deb",
+                   "apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002",
                    "quorvel-clear ~/BlockLand0002")
 
 
@@ -927,14 +928,18 @@ class LightPackageTest(GameTest):
         self.assertEqual(listed("all"), listed("linux") | listed("windows") | for_tests)
 
     @unittest.skipUnless(KIND == "deb", "apt installs the .deb")
-    def test_the_readme_install_line_names_the_packages_and_apt_takes_them(self):
-        line = readme.command("sudo apt install")
-        files = readme.run(f"printf '%s\\n' {line.split(' install ', 1)[1]}", self.copy,
-                           self.env, check=True, capture_output=True, text=True).stdout.split()
-        self.assertEqual([self.copy / name for name in files], self.packages())
-        simulated = subprocess.run(["apt-get", "install", "--simulate", *files], cwd=self.copy,
-                                   env=self.env, capture_output=True, text=True)
-        self.assertEqual(simulated.returncode, 0, simulated.stdout + simulated.stderr)
+    def test_the_readme_install_lines_name_the_packages_and_apt_takes_them(self):
+        for start in ["sudo apt install", "apt install"]:  # through sudo, and as root
+            with self.subTest(start):
+                line = readme.command(start)
+                files = readme.run(f"printf '%s\\n' {line.split(' install ', 1)[1]}", self.copy,
+                                   self.env, check=True, capture_output=True,
+                                   text=True).stdout.split()
+                self.assertEqual([self.copy / name for name in files], self.packages())
+                simulated = subprocess.run(["apt-get", "install", "--simulate", *files],
+                                           cwd=self.copy, env=self.env, capture_output=True,
+                                           text=True)
+                self.assertEqual(simulated.returncode, 0, simulated.stdout + simulated.stderr)
 
     def readme_line_in_a_game_folder(self, command):
         """The README's line for this command, the packages unpacked for it to
