@@ -912,6 +912,18 @@ class LightPackageTest(GameTest):
         for path in self.packages():
             self.assertEqual(path.read_bytes(), tested[path.name].read_bytes(), path.name)
 
+    def test_a_step_that_fails_shows_its_output(self):
+        """The steps are quiet while they work; one that fails tells why."""
+        copy = readme.fresh_copy()
+        self.addCleanup(shutil.rmtree, copy)
+        with open(copy / "CMakeLists.txt", "a") as build:
+            build.write('message(FATAL_ERROR "this configure stops here")\n')
+        made = readme.run(readme.command(f"scripts/package {PRESET}"), copy, self.env,
+                          capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(made.returncode, 0)
+        self.assertIn("this configure stops here", made.stderr)
+        self.assertEqual(made.stdout, "", "no package is named")
+
     def test_its_tree_has_no_tests(self):
         self.assertIn("BUILD_TESTING:BOOL=OFF", (self.tree / "CMakeCache.txt").read_text())
         self.assertFalse((self.tree / "googletest").exists())
