@@ -89,10 +89,12 @@ def _from_atspi(data):
                 tuple(data["actions"]), [_from_atspi(child) for child in data["children"]])
 
 
-def msaa_tree(title, wine_command):
+def msaa_tree(title, wine_command, reader=None):
     """The window with this title as Windows' proxies give it; wine_command
-    runs a Windows program as the user and in the prefix the window lives in."""
-    shown = subprocess.run(wine_command + [os.environ["QUORVEL_MSAA_TREE"], title], check=True,
+    runs a Windows program as the user and in the prefix the window lives in,
+    reader is the reader's copy that user can run."""
+    reader = reader or os.environ["QUORVEL_MSAA_TREE"]
+    shown = subprocess.run(wine_command + [reader, title], check=True,
                            capture_output=True, text=True, timeout=TIMEOUT).stdout
     root = None
     parents = []

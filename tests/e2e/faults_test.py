@@ -229,10 +229,12 @@ class FaultTest(GameTest):
         path = os.path.join(os.path.realpath(self.game), LIST)
         if front_ends.WINE:
             wine = user.wine_command if user else front_ends.wine()
-            text = accessibility.msaa_tree(f"Quorvel - Error {number}", wine).texts()
+            reader = os.environ["QUORVEL_MSAA_TREE"]
+            reader = user.helper(reader) if user else reader
+            text = accessibility.msaa_tree(f"Quorvel - Error {number}", wine, reader).texts()
             self.assertRegex(text, rf"Error {number}: \S")
             path = "Z:" + path.replace("/", "\\")
-            window = accessibility.msaa_tree(CAPTION.strip("^$"), wine)
+            window = accessibility.msaa_tree(CAPTION.strip("^$"), wine, reader)
             self.assertIn("unavailable", window.states, "the box keeps the window from input")
         else:
             alerts = [node for node in bus.tree(program.process.pid).children

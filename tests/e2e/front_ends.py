@@ -109,6 +109,11 @@ class Unprivileged:
         else:
             self.command = self.drop + [program]
 
+    def helper(self, path):
+        """A helper program this user runs, copied out like the program: the
+        build tree may lie where the user cannot read, as in root's home."""
+        return shutil.copy(path, self.folder) if self.as_root else path
+
     def shut_down(self):
         if self.as_root and WINE:
             env = ["env", f"WINEPREFIX={self.home / 'prefix'}"]

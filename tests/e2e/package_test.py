@@ -259,6 +259,8 @@ class DebTest(BuildTreeCase, unittest.TestCase):
         self.assertEqual(entry["Name"], "Quorvel")
         self.assertEqual(entry["Exec"], "quorvel-open %f")
         self.assertEqual((entry["Icon"], entry["StartupWMClass"]), (APP_ID, APP_ID))
+        # Without it, menus file Quorvel under "Other".
+        self.assertEqual(entry.get("Categories"), "Utility;")
 
     def test_desktop_entry_opens_no_terminal(self):
         """The launcher asks for the folder in a window; a terminal would only
@@ -310,6 +312,9 @@ class DebTest(BuildTreeCase, unittest.TestCase):
 
 
 COMMAND = "quorvel-clear"
+# Each program's manual page, by the title it must carry; the launcher shares
+# the window's.
+MANUAL_PAGES = {"quorvel": "QUORVEL", "quorvel-open": "QUORVEL", COMMAND: "QUORVEL-CLEAR"}
 # What the command's package may need: the C and C++ run times.
 RUN_TIME_PACKAGES = {"libc6", "libgcc-s1", "libstdc++6"}
 
@@ -375,6 +380,20 @@ class CommandDebTest(unittest.TestCase):
     def test_lintian_names_nothing_but_the_missing_address(self):
         tags, shown = lintian_tags(self.deb)
         self.assertLessEqual(tags, ALLOWED_LINTIAN, shown)
+
+    def test_each_manual_page_is_its_own_programs(self):
+        """man NAME shows the page whose title and NAME section are that program's."""
+        both = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-root-"))
+        self.addCleanup(shutil.rmtree, both)
+        for deb in [self.deb, self.window_deb]:
+            subprocess.run(["dpkg-deb", "-x", deb, both], check=True)
+        for program, title in MANUAL_PAGES.items():
+            with self.subTest(program):
+                with gzip.open(both / f"usr/share/man/man1/{program}.1.gz", "rt") as page:
+                    lines = page.read().splitlines()
+                self.assertEqual(lines[0].split()[:2], [".TH", title])
+                named = lines[lines.index(".SH NAME") + 1].split(" \\- ")[0]
+                self.assertIn(program, named.replace("\\-", "-").split(", "))
 
     @unittest.skipUnless(os.geteuid() == 0, "a root of its own needs root")
     def test_runs_in_a_root_that_holds_only_its_run_time(self):
@@ -933,9 +952,11 @@ class ZipTest(BuildTreeCase, GameTest):
 
 
 PRESET = {"deb": "linux", "zip": "windows"}.get(KIND)
+OLD_PACKAGE = {"deb": "quorvel_0.1_amd64.deb", "zip": "Quorvel-0.1-win32.zip"}
 # The README's commands that the light package test runs as written.
 README_COMMANDS = ("scripts/package linux", "scripts/package windows",
-                   "sudo apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002",
+                   "sudo apt install ./build/linux/packages/*.deb",
+                   "apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002",
                    "quorvel-clear ~/BlockLand0002")
 
 
@@ -960,9 +981,12 @@ class LightPackageTest(GameTest):
         cls.copy = readme.fresh_copy()
         cls.home = tempfile.mkdtemp(prefix="quorvel-home-")
         cls.env = readme.environment(cls.home)
+        cls.tree = cls.copy / "build" / PRESET
+        # A package an earlier version left, which the install line must not take.
+        (cls.tree / "packages").mkdir(parents=True)
+        (cls.tree / "packages" / OLD_PACKAGE[KIND]).write_bytes(b"older")
         cls.made = readme.run(readme.command(f"scripts/package {PRESET}"), cls.copy, cls.env,
                               capture_output=True, text=True)
-        cls.tree = cls.copy / "build" / PRESET
 
     @classmethod
     def tearDownClass(cls):
@@ -981,6 +1005,18 @@ class LightPackageTest(GameTest):
         for path in self.packages():
             self.assertEqual(path.read_bytes(), tested[path.name].read_bytes(), path.name)
 
+    def test_a_step_that_fails_shows_its_output(self):
+        """The steps are quiet while they work; one that fails tells why."""
+        copy = readme.fresh_copy()
+        self.addCleanup(shutil.rmtree, copy)
+        with open(copy / "CMakeLists.txt", "a") as build:
+            build.write('message(FATAL_ERROR "this configure stops here")\n')
+        made = readme.run(readme.command(f"scripts/package {PRESET}"), copy, self.env,
+                          capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(made.returncode, 0)
+        self.assertIn("this configure stops here", made.stderr)
+        self.assertEqual(made.stdout, "", "no package is named")
+
     def test_its_tree_has_no_tests(self):
         self.assertIn("BUILD_TESTING:BOOL=OFF", (self.tree / "CMakeCache.txt").read_text())
         self.assertFalse((self.tree / "googletest").exists())
@@ -997,14 +1033,18 @@ class LightPackageTest(GameTest):
         self.assertEqual(listed("all"), listed("linux") | listed("windows") | for_tests)
 
     @unittest.skipUnless(KIND == "deb", "apt installs the .deb")
-    def test_the_readme_install_line_names_the_packages_and_apt_takes_them(self):
-        line = readme.command("sudo apt install")
-        files = readme.run(f"printf '%s\\n' {line.split(' install ', 1)[1]}", self.copy,
-                           self.env, check=True, capture_output=True, text=True).stdout.split()
-        self.assertEqual([self.copy / name for name in files], self.packages())
-        simulated = subprocess.run(["apt-get", "install", "--simulate", *files], cwd=self.copy,
-                                   env=self.env, capture_output=True, text=True)
-        self.assertEqual(simulated.returncode, 0, simulated.stdout + simulated.stderr)
+    def test_the_readme_install_lines_name_the_packages_and_apt_takes_them(self):
+        for start in ["sudo apt install", "apt install"]:  # through sudo, and as root
+            with self.subTest(start):
+                line = readme.command(start)
+                files = readme.run(f"printf '%s\\n' {line.split(' install ', 1)[1]}", self.copy,
+                                   self.env, check=True, capture_output=True,
+                                   text=True).stdout.split()
+                self.assertEqual([self.copy / name for name in files], self.packages())
+                simulated = subprocess.run(["apt-get", "install", "--simulate", *files],
+                                           cwd=self.copy, env=self.env, capture_output=True,
+                                           text=True)
+                self.assertEqual(simulated.returncode, 0, simulated.stdout + simulated.stderr)
 
     def readme_line_in_a_game_folder(self, command):
         """The README's line for this command, the packages unpacked for it to

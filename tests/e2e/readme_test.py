@@ -98,6 +98,18 @@ class SampleGameTest(unittest.TestCase):
                 said.seek(0)
                 self.assertIn(f"Sample ban list: {game_list}", said.read())
 
+    def test_without_a_graphical_session_the_run_command_says_so_first(self):
+        """One line and status 2, before anything is installed or built."""
+        env = {key: value for key, value in self.env.items() if key != "DISPLAY"}
+        for line in STARTS_A_WINDOW:
+            with self.subTest(line):
+                done = readme.run(line, self.copy, env, stdin=subprocess.DEVNULL,
+                                  capture_output=True, text=True, timeout=30)
+                self.assertEqual((done.returncode, done.stdout), (2, ""), done.stderr)
+                self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+                self.assertIn("needs a graphical session", done.stderr)
+                self.assertFalse((self.copy / "build").exists(), "nothing is built")
+
     def stop(self, process):
         if process.poll() is None:
             process.kill()
