@@ -160,4 +160,9 @@ void FollowDpiChange(MainWindow& main_window, UINT dpi, const RECT& suggested) {
   LayOut(main_window, dpi, as_laid_out);
 }
 
+void FollowDesktopChange(MainWindow& main_window) {
+  main_window.colours.Take();
+  LayOut(main_window, DpiOf(main_window.window), HasLayoutSize(main_window));
+}
+
 }  // namespace quorvel::win32

@@ -1,6 +1,6 @@
 // The Win32 window's layout: the DPI it is drawn at, from its texts in the
 // user's font, its controls placed at that DPI, and the layout again when the
-// window's DPI changes.
+// window's DPI or the desktop's settings change.
 #pragma once
 
 #include <windows.h>
@@ -35,5 +35,9 @@ void LayOut(MainWindow& main_window, UINT dpi, bool size_window = true);
 
 // Follows the system's suggested rectangle for a new DPI and lays out again.
 void FollowDpiChange(MainWindow& main_window, UINT dpi, const RECT& suggested);
+
+// Takes the desktop's colours and font again and lays out as a start would;
+// a window the user has sized keeps its size.
+void FollowDesktopChange(MainWindow& main_window);
 
 }  // namespace quorvel::win32

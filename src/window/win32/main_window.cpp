@@ -15,6 +15,10 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"QuorvelForm1";
 
+// Posted once for a run of desktop changes, which the window then follows
+// once, after all of them.
+constexpr UINT kFollowDesktop = WM_APP;
+
 MainWindow& MainWindowOf(HWND window) {
   return *reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
@@ -30,7 +34,7 @@ void Command(MainWindow& main_window, HWND child, WORD code) {
 void PaintClient(const MainWindow& main_window, HDC dc) {
   RECT client{};
   GetClientRect(main_window.window, &client);
-  FillRect(dc, &client, GetSysColorBrush(SystemColourIndex(form::kBackground)));
+  FillRect(dc, &client, main_window.colours.BrushOf(form::kBackground));
   main_window.pictures.Paint(dc);
 }
 
@@ -40,6 +44,19 @@ void Paint(const MainWindow& main_window) {
   if (dc == nullptr) return;
   PaintClient(main_window, dc);
   EndPaint(main_window.window, &paint);
+}
+
+// The scheme, a theme or a setting changed: colours, font and layout are taken
+// again once the messages of this change have all come.
+void DesktopChanged(MainWindow& main_window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SYSCOLORCHANGE) {  // common controls hear of it only from their parent
+    for (HWND control : main_window.controls) {
+      if (control != nullptr) SendMessageW(control, message, wparam, lparam);
+    }
+  }
+  if (!main_window.following_desktop) {
+    main_window.following_desktop = PostMessageW(main_window.window, kFollowDesktop, 0, 0) != 0;
+  }
 }
 
 LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -83,6 +100,15 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DPICHANGED:
       FollowDpiChange(main_window, HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+    case WM_SETTINGCHANGE:
+      DesktopChanged(main_window, message, wparam, lparam);
+      break;
+    case kFollowDesktop:
+      main_window.following_desktop = false;
+      FollowDesktopChange(main_window);
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(main_window.exit_status);
       return 0;
@@ -119,7 +145,9 @@ bool RegisterWindowClass(HINSTANCE instance) {
   };
   window_class.hIcon = icon(SM_CXICON, SM_CYICON);
   window_class.hIconSm = icon(SM_CXSMICON, SM_CYSMICON);
-  window_class.hbrBackground = GetSysColorBrush(SystemColourIndex(form::kBackground));
+  // A colour's index, not a brush, so that it follows the scheme.
+  window_class.hbrBackground =
+      reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(SystemColourIndex(form::kBackground) + 1));
   window_class.lpszClassName = kClassName;
   return RegisterClassExW(&window_class) != 0;
 }
@@ -141,6 +169,7 @@ void ReportAndEnd(HWND window, const ErrorBox& box) {
 
 bool CreateMainWindow(MainWindow& main_window, HINSTANCE instance, int show) {
   if (!RegisterWindowClass(instance)) return false;
+  main_window.colours.Take();
   const std::wstring caption = Widen(form::kCaption);
   if (CreateWindowExW(kWindowExStyle, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,

@@ -8,6 +8,7 @@
 
 #include "report/error_box.h"
 #include "window/form.h"
+#include "window/win32/colours.h"
 #include "window/win32/pictures.h"
 
 namespace quorvel::win32 {
@@ -23,8 +24,10 @@ struct MainWindow {
   HWND first_tab_stop = nullptr;  // focused when the window opens
   HWND focus = nullptr;           // given back when the window is activated again
   HFONT font = nullptr;
+  Colours colours;
   Pictures pictures;
   UINT layout_dpi = 0;
+  bool following_desktop = false;  // a follow of the desktop's changes is posted
   int exit_status = 0;
 };
 
