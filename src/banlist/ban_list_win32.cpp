@@ -9,24 +9,13 @@
 #include "owner_rule_win32.h"
 #include "win32/narrow.h"
 #include "win32/system_function.h"
+#include "win32/system_text.h"
 
 namespace quorvel {
 namespace {
 
 // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
 constexpr DWORD kErrorDiskQuotaExceeded = 1295;
-
-// The system's own text; inserts are left as they are, since none are known.
-std::string SystemDescription(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer, length);
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) text.pop_back();
-  return Narrow(text);
-}
 
 }  // namespace
 
@@ -201,7 +190,8 @@ std::wstring FullPath(const std::wstring& relative) {
 }
 
 [[noreturn]] void Fail(BanListProblem problem, DWORD code, const std::wstring& full_path) {
-  throw BanListError(problem, static_cast<int>(code), SystemDescription(code), Narrow(full_path));
+  throw BanListError(problem, static_cast<int>(code), win32::SystemDescription(code),
+                     Narrow(full_path));
 }
 
 // A full or failing drive can already stop the create; quota and device

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "win32/narrow.h"
+#include "win32/system_text.h"
 #include "win32/wide.h"
 
 namespace quorvel::cli {
@@ -56,17 +57,11 @@ DWORD WriteStandard(DWORD which, std::string_view text) {
   return WriteAll(handle, WithCrLf(text), GetConsoleMode(handle, &mode) != FALSE);
 }
 
+// Without its full stop, as it ends a line of the command's own.
 std::string SystemText(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer, length);
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.')) {
-    text.pop_back();
-  }
-  return Narrow(text);
+  std::string text = win32::SystemDescription(code);
+  if (text.ends_with('.')) text.pop_back();
+  return text;
 }
 
 }  // namespace quorvel::cli
