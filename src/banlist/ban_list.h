@@ -24,9 +24,8 @@ enum class BanListProblem {
 };
 
 // A failed reset: the system's error number (errno, or GetLastError() on
-// Windows), its description from the system, and the full path tried. Not a
-// std::runtime_error: that one keeps its text in the run time's older string
-// class, whose code and unwind tables would be linked in just for it.
+// Windows), its description from the system, and the full path tried; a
+// refusal names the entry refused.
 class BanListError : public std::exception {
  public:
   BanListError(BanListProblem problem, int code, std::string description, std::string path);
