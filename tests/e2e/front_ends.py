@@ -97,8 +97,10 @@ class Unprivileged:
         self.home.mkdir()
         os.chown(self.home, UNPRIVILEGED_ID, UNPRIVILEGED_ID)
         program = shutil.copy(os.environ["QUORVEL_PROGRAM"], self.folder)
+        # Its Wine prefix is its own, made anew: root's template may lie where
+        # the user cannot even look, as in root's home.
         self.drop = ["setpriv", f"--reuid={UNPRIVILEGED_ID}", f"--regid={UNPRIVILEGED_ID}",
-                     "--clear-groups", "env", f"HOME={self.home}"]
+                     "--clear-groups", "env", "-u", "QUORVEL_WINE_TEMPLATE", f"HOME={self.home}"]
         self.as_user = self.drop
         if WINE:
             self.wine = [shutil.copy(os.environ["QUORVEL_WINE_RUN"], self.folder),
