@@ -171,7 +171,7 @@ class DesktopTest(GameTest):
 
     def change_desktop(self, prefix, steps):
         subprocess.run(front_ends.wine(os.environ["QUORVEL_CHANGE_DESKTOP"], CAPTION.strip("^$"),
-                                       *steps, prefix=prefix), check=True)
+                                       *steps, prefix=prefix), check=True, timeout=180)
 
     def fresh_start(self, prefix, program):
         """The window a start under the desktop's settings now shows, once the
