@@ -5,6 +5,7 @@ changes the window is the one a fresh start under the final settings shows."""
 import dataclasses
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -43,6 +44,8 @@ DARK_SCHEME = {COLOURS: {
 # White button text on a white window, as display_test's scheme has it, but
 # with navy window text, which the hint then takes: no colour it had before.
 WHITE_BUTTON_TEXT = {COLOURS: {**WINDOWS_WHITE_BUTTON_TEXT[COLOURS], "WindowText": "0 0 128"}}
+# A change takes the tool a second or two; a thread of its that never runs, for ever.
+TOOL_SECONDS = 60
 WINE_FONT = 11  # pixels: Wine's 8-point Tahoma at 96 dpi
 LARGER_FONT = 16
 # WM_SETTINGCHANGE's areas: the metrics (the message font), the icon-title
@@ -77,6 +80,10 @@ class DesktopRun:
     # Whether display_test's readers of the hint and the caption can read them.
     hint_readable: bool = True
     caption_readable: bool = True
+
+
+class ToolHung(Exception):
+    """The tool that changes the desktop did not end."""
 
 
 DESKTOP_RUNS = [
@@ -170,8 +177,12 @@ class DesktopTest(GameTest):
         return prefix
 
     def change_desktop(self, prefix, steps):
-        subprocess.run(front_ends.wine(os.environ["QUORVEL_CHANGE_DESKTOP"], CAPTION.strip("^$"),
-                                       *steps, prefix=prefix), check=True, timeout=180)
+        command = front_ends.wine(os.environ["QUORVEL_CHANGE_DESKTOP"], CAPTION.strip("^$"),
+                                  *steps, prefix=prefix)
+        try:
+            subprocess.run(command, check=True, timeout=TOOL_SECONDS)
+        except subprocess.TimeoutExpired as hung:
+            raise ToolHung(" ".join(steps)) from hung
 
     def fresh_start(self, prefix, program):
         """The window a start under the desktop's settings now shows, once the
@@ -237,20 +248,39 @@ class DesktopTest(GameTest):
                                 min(height, user_size[1]))
 
 
+def once_more_if_the_tool_hangs(check):
+    """Under Wine a thread the tool starts in the program now and then never
+    runs (about one row in thirty, in CI): such a row runs once more from its
+    start, in a new prefix and Wine server. A window that does not follow the
+    desktop fails either way, and so does a second hang."""
+    def run(self, *arguments):
+        try:
+            check(self, *arguments)
+        except ToolHung as hung:
+            sys.stderr.write(f"the tool hung at '{hung}'; the row runs once more\n")
+            self.doCleanups()
+            self.setUp()
+            check(self, *arguments)
+    return run
+
+
 def _add_tests():
     """A test a row, each in a prefix and Wine server of its own."""
     for run in DESKTOP_RUNS:
+        @once_more_if_the_tool_hangs
         def test_run(self, run=run):
             self.check_run(run)
 
         setattr(DesktopTest, f"test_{run.name}_ends_as_a_fresh_start", test_run)
     for name, announcement in ANNOUNCEMENTS.items():
+        @once_more_if_the_tool_hangs
         def test_announcement(self, name=name, announcement=announcement):
             self.check_announcement(name, announcement)
 
         setattr(DesktopTest, f"test_{name}_alone_takes_the_settings_again", test_announcement)
     # Larger than the layout at either font, and smaller than both.
     for user_size in [(520, 230), (250, 100)]:
+        @once_more_if_the_tool_hangs
         def test_user_sized(self, user_size=user_size):
             self.check_user_sized(user_size)
 
