@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel {
 
@@ -15,32 +16,56 @@ inline constexpr std::string_view kBanListContent = "$Ban::numBans = 0;\r\n";
 
 // What went wrong, in terms the user can act on.
 enum class BanListProblem {
-  kFolderMissing,  // fps/server is not below the working directory
-  kNotWritable,    // the list or its folder may not be written
-  kWriteFailed,    // the list was opened but the bytes did not reach it
-  kLinkRefused,    // a link on the way leads to another user's file, or to nothing
-  kOwnerRefused,   // an entry on the way belongs to another user than its folder
-  kNotAFile,       // the list is a device, a FIFO or a socket
+  kGameFolderMissing,  // the folder named does not exist, or is no folder
+  kFolderMissing,      // the game folder holds no fps/server
+  kNotWritable,        // the list or its folder may not be written
+  kWriteFailed,        // the list was opened but the bytes did not reach it
+  // Refusals: Quorvel's own, where another user could have steered the run.
+  kLinkRefused,        // a link to another user's file, to nothing, or in a shared folder
+  kSecondNameRefused,  // a file with a second name in another user's or a shared folder
+  kOwnerRefused,       // another user's list that the user Quorvel works as may not write
+  kNotAFile,           // the list is a device, a FIFO or a socket
+  kWorkingFolderUnknown,  // run by root below a working directory whose path is not known
+};
+
+// Whether a problem is Quorvel's own refusal rather than the system's failure.
+constexpr bool IsRefusal(BanListProblem problem) {
+  return problem >= BanListProblem::kLinkRefused;
+}
+
+// Whose entries a refusal is about, by user name (the number where the
+// system has no name for it).
+struct Owners {
+  std::string entry;  // the refused link's or file's owner
+  // A link's target's owner (empty: it leads to nothing); for a file, the
+  // owner of its folder or the user Quorvel works as.
+  std::string other;
+  bool shared_folder = false;  // the entry's folder may be written by others than its owner
 };
 
 // A failed reset: the system's error number (errno, or GetLastError() on
-// Windows), its description from the system, and the full path tried; a
-// refusal names the entry refused.
+// Windows; 0 for a refusal), its description from the system, the full path
+// tried, the game folder as shown, and for a refusal, whose entries it was about.
 class BanListError : public std::exception {
  public:
-  BanListError(BanListProblem problem, int code, std::string description, std::string path);
+  BanListError(BanListProblem problem, int code, std::string description, std::string path,
+               Owners owners = {}, std::string game_folder = {});
 
   [[nodiscard]] BanListProblem Problem() const noexcept { return problem_; }
   [[nodiscard]] int Code() const noexcept { return code_; }
   [[nodiscard]] const char* what() const noexcept override { return description_.c_str(); }
   [[nodiscard]] const std::string& Description() const noexcept { return description_; }
   [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+  [[nodiscard]] const Owners& Whose() const noexcept { return owners_; }
+  [[nodiscard]] const std::string& GameFolder() const noexcept { return game_folder_; }
 
  private:
   BanListProblem problem_;
   int code_;
   std::string description_;
   std::string path_;
+  Owners owners_;
+  std::string game_folder_;
 };
 
 // The problem behind a failed open of the list, from the system's error
@@ -61,12 +86,8 @@ using FolderName = std::string;
 void ClearBanList();
 
 // The same below `folder`; an empty name is no folder and is not found.
-// Returns the full path written, as BanListError::Path() spells it. Nothing
-// global changes, so one process may clear several folders' lists.
-std::string ClearBanList(const FolderName& folder);
-
-// Whether `folder` holds the server folder that ClearBanList(folder) would
-// write in, found by the same rules; an empty name is no game folder.
-bool IsGameFolder(const FolderName& folder);
+// Returns the full path of every list written, as BanListError::Path()
+// spells it: more than one where names differ only in letter case.
+std::vector<std::string> ClearBanList(const FolderName& folder);
 
 }  // namespace quorvel

@@ -5,10 +5,12 @@
 namespace quorvel {
 
 BanListError::BanListError(BanListProblem problem, int code, std::string description,
-                           std::string path)
+                           std::string path, Owners owners, std::string game_folder)
     : problem_(problem),
       code_(code),
       description_(std::move(description)),
-      path_(std::move(path)) {}
+      path_(std::move(path)),
+      owners_(std::move(owners)),
+      game_folder_(std::move(game_folder)) {}
 
 }  // namespace quorvel

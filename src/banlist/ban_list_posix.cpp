@@ -9,8 +9,11 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "ban_list.h"
+#include "game_folder_posix.h"
 #include "owner_identity_posix.h"
 #include "walk_posix.h"
 #include "write_all.h"
@@ -71,11 +74,6 @@ std::string FullPath(const FolderName* folder, const std::string& relative) {
 
 [[noreturn]] void Fail(BanListProblem problem, int code, const std::string& full_path) {
   throw BanListError(problem, code, std::system_category().message(code), full_path);
-}
-
-bool IsRefusal(BanListProblem problem) {
-  return problem == BanListProblem::kLinkRefused || problem == BanListProblem::kOwnerRefused ||
-         problem == BanListProblem::kNotAFile;
 }
 
 // The list's folders as the game path spells them, and the list's own name.
@@ -238,17 +236,38 @@ std::string ClearBanListBelow(const FolderName* folder) {
 
 void ClearBanList() { ClearBanListBelow(nullptr); }
 
-std::string ClearBanList(const FolderName& folder) { return ClearBanListBelow(&folder); }
+std::vector<std::string> ClearBanList(const FolderName& folder) {
+  return {ClearBanListBelow(&folder)};
+}
 
-bool IsGameFolder(const FolderName& folder) {
-  if (folder.empty()) return false;
+OpenedFolder::~OpenedFolder() {
+  if (fd_ >= 0) close(fd_);
+}
+
+OpenedFolder::OpenedFolder(OpenedFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+bool OpenedFolder::HoldsServerFolder() const {
   try {
     std::string relative;
-    ServerFolder(StartFolder(&folder, [&folder] { return folder; }), &folder, relative);
+    const int copy = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return false;
+    struct stat info = {};
+    fstat(copy, &info);
+    ServerFolder(Held(copy, info), &path_, relative);
     return true;
   } catch (const BanListError&) {
     return false;
   }
+}
+
+OpenedFolder OpenGameFolder(const std::string& folder) {
+  const Shown shown = [&folder] { return FullPath(&folder, ""); };
+  if (folder.empty()) Fail(BanListProblem::kGameFolderMissing, ENOENT, folder);
+  Held held = StartFolder(&folder, shown);
+  const int copy = fcntl(held.Fd(), F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) Fail(ProblemOfOpenError(errno), errno, shown());
+  return {copy, shown()};
 }
 
 }  // namespace quorvel

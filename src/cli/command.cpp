@@ -28,8 +28,9 @@ void Tell(const ErrorBox& box, const Streams& streams) { streams.err(Lines(FullT
 // Returns whether the list was cleared.
 bool ClearOne(const FolderName& folder, bool quiet, const Streams& streams) {
   try {
-    const std::string written = ClearBanList(folder);
-    if (!quiet) streams.out("Cleared " + streams.conversion.path(written) + "\n");
+    for (const std::string& written : ClearBanList(folder)) {
+      if (!quiet) streams.out("Cleared " + streams.conversion.path(written) + "\n");
+    }
     return true;
   } catch (const BanListError& error) {
     Tell(ErrorBoxFor(error, Audience::kCommand, streams.conversion), streams);

@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::string_view kParagraphBreak = "\n\n";
 
+// The folder below the game folder that the list lives in.
+constexpr std::string_view kServerFolder = kBanListPath.substr(0, kBanListPath.rfind('/'));
+
 // Quorvel.exe is copied into the game folder; on Linux the installed program
 // is started there by its launcher, from the file manager or a terminal.
 #ifdef _WIN32
@@ -32,23 +35,42 @@ constexpr std::string_view kWriteFailedAdvice =
 constexpr std::string_view kCommandWriteFailedAdvice =
     "Make sure the drive has free space and is working, then run " QUORVEL_COMMAND " again.";
 
-// Refusals: the file shown was planted or left by someone else, so the
-// advice says why Quorvel stops there and what to put in its place.
+// Refusals: the entry shown was planted or left by someone else. The one fix
+// that is always safe is to remove the name: that never touches what a link
+// or another name of the file leads to.
+#ifdef _WIN32
 constexpr std::string_view kLinkRefusedAdvice =
-    "It is a link to a file or folder of another user, or to nothing; Quorvel does not follow "
-    "it. Put the file or folder itself in its place, owned by the game's user.";
-constexpr std::string_view kOwnerRefusedAdvice =
-    "It belongs to another user than the folder it is in; Quorvel does not write it. Give it to "
-    "the folder's owner, or delete it so that Quorvel makes a new one.";
-constexpr std::string_view kNotAFileAdvice =
-    "It is not a regular file (a device, a FIFO or a socket); Quorvel writes only a regular "
-    "file. Delete it so that Quorvel makes a new one.";
+    "Remove the link (del for a link to a file, rmdir for a junction or a link to a folder: "
+    "both remove the link only, never what it leads to) and try again; where it stood for "
+    "the fps or server folder, put that folder itself in its place first.";
+constexpr std::string_view kRemoveNameAdvice =
+    "Remove this name of the file with del, which leaves the file under its other names, and "
+    "try again: Quorvel then makes a new list.";
+constexpr std::string_view kRemoveListAdvice =
+    "Remove the list with del and try again: Quorvel then makes a new list.";
+#else
+constexpr std::string_view kLinkRefusedAdvice =
+    "Remove the link with rm, which removes the link only, never what it leads to, and try "
+    "again; where it stood for the fps or server folder, put that folder itself in its place "
+    "first.";
+constexpr std::string_view kRemoveNameAdvice =
+    "Remove this name of the file with rm, which leaves the file under its other names, and "
+    "try again: Quorvel then makes a new list.";
+constexpr std::string_view kRemoveListAdvice =
+    "Remove the list with rm (rm removes the name only) and try again: Quorvel then makes a "
+    "new list.";
+#endif
+constexpr std::string_view kWorkingFolderAdvice =
+    "Start Quorvel with quorvel-open and the game folder's full path.";
+constexpr std::string_view kCommandWorkingFolderAdvice =
+    "Give " QUORVEL_COMMAND " the game folder by its full path.";
 
 // What the user can do about each problem. No default: a problem added
 // without its advice stops the build here.
 std::string_view Advice(BanListProblem problem, Audience audience) {
   const bool window = audience == Audience::kWindow;
   switch (problem) {
+    case BanListProblem::kGameFolderMissing:
     case BanListProblem::kFolderMissing:
       return window ? kFolderMissingAdvice : kCommandFolderMissingAdvice;
     case BanListProblem::kNotWritable:
@@ -57,10 +79,13 @@ std::string_view Advice(BanListProblem problem, Audience audience) {
       return window ? kWriteFailedAdvice : kCommandWriteFailedAdvice;
     case BanListProblem::kLinkRefused:
       return kLinkRefusedAdvice;
+    case BanListProblem::kSecondNameRefused:
+      return kRemoveNameAdvice;
     case BanListProblem::kOwnerRefused:
-      return kOwnerRefusedAdvice;
     case BanListProblem::kNotAFile:
-      return kNotAFileAdvice;
+      return kRemoveListAdvice;
+    case BanListProblem::kWorkingFolderUnknown:
+      return window ? kWorkingFolderAdvice : kCommandWorkingFolderAdvice;
   }
   return {};
 }
@@ -68,6 +93,49 @@ std::string_view Advice(BanListProblem problem, Audience audience) {
 std::string Converted(std::string (*convert)(const std::string&), const std::string& text) {
   return convert != nullptr ? convert(text) : text;
 }
+
+// Why Quorvel refused, with whose entries it was about.
+std::string Refusal(const BanListError& error, const TextConversion& conversion) {
+  const Owners whose{.entry = Converted(conversion.path, error.Whose().entry),
+                     .other = Converted(conversion.path, error.Whose().other),
+                     .shared_folder = error.Whose().shared_folder};
+  switch (error.Problem()) {
+    case BanListProblem::kLinkRefused:
+      if (whose.shared_folder) {
+        return "It is a link of " + whose.entry +
+               "'s in a folder that others than its owner may write; Quorvel follows no link "
+               "there.";
+      }
+      if (whose.other.empty()) {
+        return "It is a link of " + whose.entry +
+               "'s that leads to nothing; Quorvel makes no list through a link.";
+      }
+      return "It is a link of " + whose.entry + "'s to a file or folder of " + whose.other +
+             "'s; Quorvel follows a link only to its owner's own files.";
+    case BanListProblem::kSecondNameRefused:
+      if (whose.shared_folder) {
+        return "It is a file of " + whose.entry +
+               "'s with a second name, in a folder that others than its owner may write; "
+               "Quorvel does not write a file with a second name there.";
+      }
+      return "It is a file of " + whose.entry + "'s with a second name, in a folder of " +
+             whose.other + "'s; Quorvel writes a file with a second name only in its owner's "
+             "own folders.";
+    case BanListProblem::kOwnerRefused:
+      return "It belongs to " + whose.entry + ", and " + whose.other +
+             ", as whom Quorvel works in this folder, may not write it.";
+    case BanListProblem::kNotAFile:
+      return "It is not a regular file (a device, a FIFO or a socket); Quorvel writes only a "
+             "regular file.";
+    case BanListProblem::kWorkingFolderUnknown:
+      return "Run by root without a game folder named, Quorvel does not know the path of the "
+             "working directory (PWD is not set or names another folder), so it cannot check "
+             "the way to it.";
+    default:
+      return {};
+  }
+}
+
 
 // Where the system has no text for a number (FormatMessageW fails), the
 // words glibc's strerror gives for one it does not know.
@@ -77,17 +145,41 @@ std::string Description(const BanListError& error, const std::string& code,
   return text.empty() ? "Unknown error " + code : text;
 }
 
+// Which folder is missing, where a folder is: the game folder named, or the
+// server folder below it.
+std::string WhichFolder(const BanListError& error, const TextConversion& conversion) {
+  if (error.GameFolder().empty()) return {};
+  const std::string folder = Converted(conversion.path, error.GameFolder());
+  if (error.Problem() == BanListProblem::kGameFolderMissing) {
+    return "There is no folder " + folder + ".";
+  }
+  if (error.Problem() == BanListProblem::kFolderMissing) {
+    return folder + " holds no " + std::string(kServerFolder) + " folder.";
+  }
+  return {};
+}
+
 }  // namespace
 
 ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
                      const TextConversion& conversion) {
+  const std::string file = "File: " + Converted(conversion.path, error.Path());
+  const std::string advice(Advice(error.Problem(), audience));
+  if (IsRefusal(error.Problem())) {
+    return {.title = std::string(kRefusalTitle),
+            .headline = std::string(kRefusalHeadline),
+            .details = Refusal(error, conversion) + std::string(kParagraphBreak) + file,
+            .advice = advice};
+  }
   const std::string code = std::to_string(error.Code());
+  std::string details = "Error " + code + ": " + Description(error, code, conversion);
+  if (const std::string which = WhichFolder(error, conversion); !which.empty()) {
+    details += std::string(kParagraphBreak) + which;
+  }
   return {.title = "Quorvel - Error " + code,
           .headline = std::string(kErrorBoxHeadline),
-          .details = "Error " + code + ": " + Description(error, code, conversion) +
-                     std::string(kParagraphBreak) +
-                     "File: " + Converted(conversion.path, error.Path()),
-          .advice = std::string(Advice(error.Problem(), audience))};
+          .details = details + std::string(kParagraphBreak) + file,
+          .advice = advice};
 }
 
 ErrorBox UnexpectedErrorBox(const TextConversion& conversion) {

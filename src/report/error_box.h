@@ -44,6 +44,8 @@ std::string Body(const ErrorBox& box);
 std::string FullText(const ErrorBox& box);
 
 inline constexpr std::string_view kErrorBoxHeadline = "The ban list could not be cleared.";
+inline constexpr std::string_view kRefusalTitle = "Quorvel - Refused";
+inline constexpr std::string_view kRefusalHeadline = "Quorvel refused to write the ban list.";
 inline constexpr std::string_view kUnexpectedErrorTitle = "Quorvel - Error";
 inline constexpr std::string_view kUnexpectedErrorHeadline =
     "Quorvel stopped after an unexpected error.";

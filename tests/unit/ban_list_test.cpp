@@ -110,16 +110,18 @@ TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReadsInAFolderGiven) {
   PrepareCaseRow(row, game, old_list);
   GameFolder elsewhere;  // the working directory from here on
   elsewhere.MakeFolders("fps/server");
+#ifndef _WIN32
   // What a launcher judges before the run, by the same letter-case rules.
-  EXPECT_TRUE(IsGameFolder(game.Root().native()));
+  EXPECT_TRUE(HoldsServerFolder(game.Root().native()));
+#endif
   const Outcome outcome = RunResetIn(game.Root().native());
   ASSERT_FALSE(outcome.failed) << outcome.description;
   ExpectOnlyTheRowsListCleared(row, game, old_list);
   EXPECT_EQ(elsewhere.Tree(), (Tree{"fps", "fps/server"}));
 #ifdef _WIN32
-  EXPECT_EQ(outcome.written, Utf8(game.Root() / L"fps\\server\\ipBanList.CS"));
+  EXPECT_EQ(outcome.written, Tree{Utf8(game.Root() / L"fps\\server\\ipBanList.CS")});
 #else
-  EXPECT_EQ(outcome.written, Utf8(game.Root() / row.cleared));
+  EXPECT_EQ(outcome.written, Tree{Utf8(game.Root() / row.cleared)});
 #endif
   EXPECT_EQ(outcome.leaked_handles, 0);
 }
@@ -184,8 +186,10 @@ TEST_P(ClearBanListFailure, ReportsTheSystemErrorForAFolderGiven) {
   GameFolder game;
   row.prepare(game);
   GameFolder elsewhere;  // the working directory from here on, without a list
+#ifndef _WIN32
   // Only a folder that holds the server's is one to run in; its list may still fail.
-  EXPECT_EQ(IsGameFolder(game.Root().native()), row.problem != BanListProblem::kFolderMissing);
+  EXPECT_EQ(HoldsServerFolder(game.Root().native()), row.problem != BanListProblem::kFolderMissing);
+#endif
   ExpectFailure(row, game, RunResetIn(game.Root().native()));
   EXPECT_EQ(elsewhere.Tree(), Tree{});
 }
@@ -268,7 +272,7 @@ TEST(ClearBanListInAFolder, NamesTheListByItsFullPathHoweverTheFolderIsSpelled) 
     game.WriteFile("fps/server/ipBanList.CS", BanListWithEntries(1));
     const Outcome outcome = RunResetIn(row.folder);
     ASSERT_FALSE(outcome.failed) << outcome.description;
-    EXPECT_EQ(outcome.written, list);
+    EXPECT_EQ(outcome.written, Tree{list});
     EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
   }
 }
@@ -279,7 +283,9 @@ TEST(ClearBanListInAFolder, AnEmptyNameIsNotTheWorkingDirectory) {
   game.MakeFolders("fps/server");
   const std::string old_list = BanListWithEntries(3);
   game.WriteFile("fps/server/ipBanList.CS", old_list);
-  EXPECT_FALSE(IsGameFolder(FolderName{}));
+#ifndef _WIN32
+  EXPECT_FALSE(HoldsServerFolder(FolderName{}));
+#endif
   const Outcome outcome = RunResetIn(FolderName{});
   ASSERT_TRUE(outcome.failed);
   EXPECT_EQ(outcome.code, kNoSuchFolder);

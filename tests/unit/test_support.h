@@ -50,7 +50,7 @@ struct Outcome {
   int code = 0;
   std::string description;
   std::string path;
-  std::string written;  // the path the folder form reports on success
+  std::vector<std::string> written;  // the paths the folder form reports on success
   int leaked_handles = 0;
 };
 
@@ -59,6 +59,11 @@ Outcome RunReset();
 
 // The same below the folder given, whatever the working directory.
 Outcome RunResetIn(const FolderName& folder);
+
+#ifndef _WIN32
+// What the launcher's doors judge of a folder before entering it.
+bool HoldsServerFolder(const FolderName& folder);
+#endif
 
 // A table's row carries its own name, which names it in the test's name and
 // wherever GoogleTest prints the row, instead of its bytes.

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "banlist/game_folder_posix.h"
 #include "test_support.h"
 
 namespace quorvel::test {
@@ -14,5 +15,13 @@ int OpenHandleCount() {
 }
 
 std::string SystemDescription(int code) { return std::strerror(code); }
+
+bool HoldsServerFolder(const FolderName& folder) {
+  try {
+    return OpenGameFolder(folder).HoldsServerFolder();
+  } catch (const BanListError&) {
+    return false;
+  }
+}
 
 }  // namespace quorvel::test

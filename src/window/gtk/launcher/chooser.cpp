@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "banlist/ban_list.h"
+#include "banlist/game_folder_posix.h"
 #include "window/gtk/glib_text.h"
 #include "window/gtk/launcher/message_box.h"
 
@@ -76,6 +77,15 @@ std::optional<std::string> PickFolder(const std::string& start) {
   }
   g_object_unref(chooser);
   return folder;
+}
+
+// A folder picked is judged by the walk a reset takes.
+bool IsGameFolder(const std::string& folder) {
+  try {
+    return OpenGameFolder(folder).HoldsServerFolder();
+  } catch (const BanListError&) {
+    return false;
+  }
 }
 
 }  // namespace

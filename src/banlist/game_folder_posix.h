@@ -1,0 +1,38 @@
+// The doors that enter a game folder before any reset (the launcher and its
+// chooser) take the same walk a reset takes, and hold the folder they
+// checked, so that the folder entered is the folder checked.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace quorvel {
+
+// A game folder reached by the walk: an O_PATH descriptor, and its full path
+// as a report shows it.
+class OpenedFolder {
+ public:
+  OpenedFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~OpenedFolder();
+  OpenedFolder(OpenedFolder&& other) noexcept;
+  OpenedFolder& operator=(OpenedFolder&& other) = delete;
+  OpenedFolder(const OpenedFolder&) = delete;
+  OpenedFolder& operator=(const OpenedFolder&) = delete;
+
+  [[nodiscard]] int Fd() const noexcept { return fd_; }
+  [[nodiscard]] const std::string& Path() const noexcept { return path_; }
+
+  // Whether fps/server is below it, by the letter-case rules of a reset.
+  [[nodiscard]] bool HoldsServerFolder() const;
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+// Opens `folder` as a reset below it would: relative to the working
+// directory, which a run by root knows only by a PWD that names it. Throws
+// BanListError: kGameFolderMissing, a refusal, or kWorkingFolderUnknown.
+OpenedFolder OpenGameFolder(const std::string& folder);
+
+}  // namespace quorvel
