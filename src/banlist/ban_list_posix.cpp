@@ -1,84 +1,348 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "ban_list.h"
 #include "game_folder_posix.h"
-#include "owner_identity_posix.h"
+#include "identity_posix.h"
 #include "walk_posix.h"
 #include "write_all.h"
 
 namespace quorvel {
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-std::string Join(const std::string& folder, std::string_view name) {
-  return folder.empty() ? std::string(name) : folder + '/' + std::string(name);
-}
-
-// The game matches names without regard to letter case and saves its list as
-// "ipBanList.cs", so where no entry has the name exactly as written, one that
-// differs only in case is the one it reads: the byte-wise smallest, so every
-// run picks the same one. Only the folder listing is read, never a file.
-std::optional<std::string> CaseVariant(const Held& folder, std::string_view name) {
-  const int listing = openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return std::nullopt;  // the step to it then says what is wrong
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listing), &closedir);
-  if (!dir) {
-    close(listing);
-    return std::nullopt;
-  }
-  std::optional<std::string> chosen;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string_view candidate = static_cast<const char*>(entry->d_name);
-    if (EqualIgnoringAsciiCase(candidate, name) && (!chosen || candidate < *chosen)) {
-      chosen = candidate;
-    }
-  }
-  return chosen;
-}
-
-// The name shown for a path below the game folder (the working directory
-// where none is given): absolute, without the "." of a folder given as such.
-// Below an empty name, which is no folder, the path stays as it is.
-std::string FullPath(const FolderName* folder, const std::string& relative) {
-  if (folder != nullptr && folder->empty()) return relative;
-  std::filesystem::path full = relative;
-  if (folder != nullptr) full = std::filesystem::path(*folder) / full;
-  if (full.is_relative()) {
-    std::error_code ignored;
-    const std::filesystem::path cwd = std::filesystem::current_path(ignored);
-    if (!cwd.empty()) full = cwd / full;
-  }
-  return full.lexically_normal().string();
-}
-
-[[noreturn]] void Fail(BanListProblem problem, int code, const std::string& full_path) {
-  throw BanListError(problem, code, std::system_category().message(code), full_path);
-}
-
 // The list's folders as the game path spells them, and the list's own name.
 constexpr std::string_view kListFolder = kBanListPath.substr(0, kBanListPath.rfind('/'));
 constexpr std::string_view kListName = kBanListPath.substr(kBanListPath.rfind('/') + 1);
+
+// Never blocking, so that a FIFO cannot hold the run; never through a link,
+// which only the walk follows; never with O_TRUNC, so that nothing is cut
+// before the checks.
+constexpr int kListOpenFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+  if (name.empty()) return folder;
+  return folder.empty() ? std::string(name) : folder + '/' + std::string(name);
+}
+
+// A user as a refusal names them: the account's name, else the number.
+std::string UserName(uid_t uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return entry.pw_name;
+  }
+  return std::to_string(uid);
+}
+
+// What a reset names its paths by: the game folder as given, made absolute
+// and without "." steps, and a path below it.
+class Shown {
+ public:
+  Shown(const std::string& walked, bool known) {
+    std::filesystem::path full = walked;
+    if (known && full.is_relative()) {
+      std::error_code ignored;
+      const std::filesystem::path cwd = std::filesystem::current_path(ignored);
+      if (!cwd.empty()) full = cwd / full;
+    }
+    game_ = full.lexically_normal().string();
+    if (game_.size() > 1 && game_.ends_with('/')) game_.pop_back();
+  }
+
+  [[nodiscard]] const std::string& Game() const { return game_; }
+  [[nodiscard]] std::string Below(std::string_view relative) const {
+    if (relative.empty()) return game_;
+    return game_ == "." ? std::string(relative) : Join(game_, relative);
+  }
+
+ private:
+  std::string game_;
+};
+
+[[noreturn]] void Fail(BanListProblem problem, int code, const std::string& path,
+                       const Shown& shown) {
+  throw BanListError(problem, code, std::system_category().message(code), path, {},
+                     shown.Game());
+}
+
+[[noreturn]] void Refuse(BanListProblem problem, const std::string& path, Owners owners,
+                         const Shown& shown) {
+  throw BanListError(problem, 0, {}, path, std::move(owners), shown.Game());
+}
+
+// A walk that failed, told in the user's terms; `missing` is the problem of a
+// name that is not there.
+[[noreturn]] void Fail(const WalkFailure& failure, BanListProblem missing, const std::string& path,
+                       const Shown& shown) {
+  switch (failure.error) {
+    case WalkError::kMissing:
+    case WalkError::kNotAFolder:
+      Fail(missing, failure.code, path, shown);
+    case WalkError::kLinkRefused:
+      Refuse(BanListProblem::kLinkRefused, failure.at,
+             {.entry = UserName(failure.link_owner),
+              .other = failure.target_owner ? UserName(*failure.target_owner) : "",
+              .shared_folder = failure.shared_folder},
+             shown);
+    case WalkError::kTooManyLinks:
+    case WalkError::kSystem:
+      break;
+  }
+  Fail(ProblemOfOpenError(failure.code), failure.code, path, shown);
+}
+
+// The names in `folder` that differ from `name` only in letter case, as the
+// game matches names: the exact one first, the others in byte order. Just
+// `name` where none is or the folder cannot be listed; its step then says
+// what is wrong.
+std::vector<std::string> Spellings(const Held& folder, std::string_view name, Identity& identity) {
+  std::vector<std::string> found;
+  const int listing = identity.ActAs(folder.Acting()) == 0
+                          ? openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                          : -1;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(listing < 0 ? nullptr : fdopendir(listing),
+                                                &closedir);
+  if (!dir) {
+    if (listing >= 0) close(listing);
+    return {std::string(name)};
+  }
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string_view candidate = static_cast<const char*>(entry->d_name);
+    if (EqualIgnoringAsciiCase(candidate, name)) found.emplace_back(candidate);
+  }
+  if (found.empty()) found.emplace_back(name);  // its step then says it is missing
+  std::ranges::sort(found, [name](const std::string& a, const std::string& b) {
+    return (a == name) != (b == name) ? a == name : a < b;
+  });
+  return found;
+}
+
+// A server folder found, with its path below the game folder.
+struct Found {
+  Held folder;
+  std::string relative;
+};
+
+// Every folder below `from` whose names match `path` in letter case as the
+// game reads them. A refusal stops the run; where none is there, the first
+// failure says what is missing.
+std::vector<Found> FoldersBelow(Walk& walk, Identity& identity, std::vector<Found> from,
+                                std::string_view path, const Shown& shown) {
+  std::optional<std::pair<int, std::string>> first_missing;
+  for (std::string_view rest = path; !rest.empty();) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view wanted = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    std::vector<Found> next;
+    for (const Found& folder : from) {
+      for (const std::string& name : Spellings(folder.folder, wanted, identity)) {
+        const std::string relative = Join(folder.relative, name);
+        const std::string list = shown.Below(Join(Join(relative, rest), kListName));
+        Resolved resolved = walk.Resolve(folder.folder, name, shown.Below(folder.relative));
+        const auto* failure = std::get_if<WalkFailure>(&resolved);
+        Place* place = std::get_if<Place>(&resolved);
+        if (failure == nullptr && (!place->entry || !place->entry->IsFolder())) {
+          const int code = place->entry ? ENOTDIR : ENOENT;
+          if (!first_missing) first_missing = {code, list};
+          continue;
+        }
+        if (failure != nullptr) Fail(*failure, BanListProblem::kFolderMissing, list, shown);
+        next.push_back({.folder = std::move(*place->entry), .relative = relative});
+      }
+    }
+    if (next.empty()) {
+      Fail(BanListProblem::kFolderMissing, first_missing->first, first_missing->second, shown);
+    }
+    from = std::move(next);
+  }
+  return from;
+}
+
+// The list cut to zero length and written; returns the errno of a failure.
+int Rewrite(int fd) {
+  if (ftruncate(fd, 0) != 0) return errno;
+  return WriteAll([fd](const char* data, std::size_t size) { return write(fd, data, size); },
+                  kBanListContent);
+}
+
+// Writes and closes; Linux releases the descriptor even when close reports an
+// error, so it is never retried, and a late write error shows up there.
+int RewriteAndClose(int fd) {
+  const int write_error = Rewrite(fd);
+  const int close_error = close(fd) == 0 ? 0 : errno;
+  return write_error != 0 ? write_error : close_error;
+}
+
+// A file with a second name is written only where its folder's owner owns it
+// and no one else may write the folder: elsewhere the name may have been made
+// for a file its maker could not write.
+void CheckSecondName(const Held& folder, const struct stat& file, const std::string& path,
+                     const Shown& shown) {
+  const bool shared = OthersMayWrite(folder.Info());
+  if (file.st_nlink <= 1 || (file.st_uid == folder.Info().st_uid && !shared)) return;
+  Refuse(BanListProblem::kSecondNameRefused, path,
+         {.entry = UserName(file.st_uid),
+          .other = UserName(folder.Info().st_uid),
+          .shared_folder = shared},
+         shown);
+}
+
+// The list found at `place`: a regular file, checked by what was opened.
+void WriteList(Identity& identity, const Place& place, const std::string& path,
+               const Shown& shown) {
+  const struct stat& found = place.entry->Info();
+  // A device or a socket is refused without opening it. A FIFO is opened, to
+  // tell one without a reader (a system error) from one with a reader, and a
+  // folder, which the system refuses to open for writing.
+  if (S_ISCHR(found.st_mode) || S_ISBLK(found.st_mode) || S_ISSOCK(found.st_mode)) {
+    Refuse(BanListProblem::kNotAFile, path, {}, shown);
+  }
+  CheckSecondName(place.folder, found, path, shown);
+  const uid_t acting = identity.Privileged() ? place.folder.Acting() : identity.Caller();
+  if (const int code = identity.ActAs(place.folder.Acting()); code != 0) {
+    Fail(BanListProblem::kNotWritable, code, path, shown);
+  }
+  const int fd = openat(place.folder.Fd(), place.name.c_str(), kListOpenFlags);
+  if (fd < 0) {
+    const int code = errno;
+    if ((code == EACCES || code == EPERM) && found.st_uid != acting) {
+      Refuse(BanListProblem::kOwnerRefused, path,
+             {.entry = UserName(found.st_uid), .other = UserName(acting)}, shown);
+    }
+    Fail(ProblemOfOpenError(code), code, path, shown);
+  }
+  struct stat opened = {};
+  const int stat_error = fstat(fd, &opened) == 0 ? 0 : errno;
+  if (stat_error != 0 || !S_ISREG(opened.st_mode)) {
+    close(fd);
+    if (stat_error != 0) Fail(ProblemOfOpenError(stat_error), stat_error, path, shown);
+    Refuse(BanListProblem::kNotAFile, path, {}, shown);
+  }
+  try {
+    CheckSecondName(place.folder, opened, path, shown);  // swapped in since it was looked at
+  } catch (const BanListError&) {
+    close(fd);
+    throw;
+  }
+  if (const int code = RewriteAndClose(fd); code != 0) {
+    Fail(BanListProblem::kWriteFailed, code, path, shown);
+  }
+}
+
+// A list made where none is, only if nothing took its name meanwhile. One the
+// run made but could not write is removed again: it was never the game's.
+void CreateList(Identity& identity, const Held& server, const std::string& path,
+                const Shown& shown) {
+  const std::string name(kListName);
+  if (const int code = identity.ActAs(server.Acting()); code != 0) {
+    Fail(BanListProblem::kNotWritable, code, path, shown);
+  }
+  const int fd = openat(server.Fd(), name.c_str(), kListOpenFlags | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) {
+    const int code = errno;
+    Fail(ProblemOfOpenError(code), code, path, shown);
+  }
+  struct stat made = {};
+  fstat(fd, &made);
+  if (const int code = RewriteAndClose(fd); code != 0) {
+    struct stat now = {};
+    if (fstatat(server.Fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_ino == made.st_ino && now.st_dev == made.st_dev) {
+      unlinkat(server.Fd(), name.c_str(), 0);
+    }
+    Fail(BanListProblem::kWriteFailed, code, path, shown);
+  }
+}
+
+// Every spelling of the list in one server folder cleared, or a new list
+// made under the name as the game path spells it; returns the paths written.
+void ClearListsIn(Walk& walk, Identity& identity, const Found& server, const Shown& shown,
+                  std::vector<std::string>& written) {
+  bool any = false;
+  for (const std::string& name : Spellings(server.folder, kListName, identity)) {
+    const std::string path = shown.Below(Join(server.relative, name));
+    Resolved resolved = walk.Resolve(server.folder, name, shown.Below(server.relative));
+    if (const auto* failure = std::get_if<WalkFailure>(&resolved)) {
+      Fail(*failure, BanListProblem::kFolderMissing, path, shown);
+    }
+    const Place& place = std::get<Place>(resolved);
+    if (!place.entry) continue;  // removed since the folder was listed
+    WriteList(identity, place, path, shown);
+    written.push_back(path);
+    any = true;
+  }
+  if (any) return;
+  const std::string path = shown.Below(Join(server.relative, kListName));
+  CreateList(identity, server.folder, path, shown);
+  written.push_back(path);
+}
+
+// Run by root, a relative folder is placed by the path the shell says the
+// working directory has, never by how it was reached: that path is walked.
+std::string PathToWalk(const FolderName& folder, const Identity& identity) {
+  if (folder.starts_with('/') || !identity.Privileged()) return folder;
+  const char* pwd = std::getenv("PWD");
+  struct stat named = {};
+  struct stat here = {};
+  if (pwd != nullptr && pwd[0] == '/' && stat(pwd, &named) == 0 && stat(".", &here) == 0 &&
+      named.st_dev == here.st_dev && named.st_ino == here.st_ino) {
+    return folder == "." ? std::string(pwd) : Join(pwd, folder);
+  }
+  const std::string path = Join(folder, kBanListPath);
+  throw BanListError(BanListProblem::kWorkingFolderUnknown, 0, {}, path, {}, folder);
+}
+
+// The game folder as the walk holds it. Throws BanListError.
+Held GameFolderHeld(Walk& walk, const std::string& walked, const Shown& shown) {
+  std::variant<Held, WalkFailure> opened = walk.OpenFolder(walked);
+  if (auto* failure = std::get_if<WalkFailure>(&opened)) {
+    if (failure->error == WalkError::kLinkRefused && !failure->at.starts_with('/')) {
+      failure->at = Shown(failure->at, true).Game();
+    }
+    Fail(*failure, BanListProblem::kGameFolderMissing, shown.Below(kBanListPath), shown);
+  }
+  return std::move(std::get<Held>(opened));
+}
+
+std::vector<std::string> ClearBelow(const FolderName& folder) {
+  if (folder.empty()) {
+    throw BanListError(BanListProblem::kGameFolderMissing, ENOENT,
+                       std::system_category().message(ENOENT), std::string(kBanListPath));
+  }
+  Identity identity;
+  const std::string walked = PathToWalk(folder, identity);
+  const Shown shown(walked, true);
+  Walk walk(identity);
+  std::vector<Found> games;
+  games.push_back({.folder = GameFolderHeld(walk, walked, shown), .relative = ""});
+  std::vector<std::string> written;
+  for (const Found& server : FoldersBelow(walk, identity, std::move(games), kListFolder, shown)) {
+    ClearListsIn(walk, identity, server, shown, written);
+  }
+  return written;
+}
 
 }  // namespace
 
@@ -96,165 +360,26 @@ BanListProblem ProblemOfOpenError(int code) {
   }
 }
 
-namespace {
+void ClearBanList() { ClearBelow("."); }
 
-// The game's folders below the game folder, each name looked up in letter
-// case as the game does. A refusal names the step refused; any other
-// failure, the list as far as it was found.
-Held ServerFolder(Held game, const FolderName* folder, std::string& relative) {
-  Held current = std::move(game);
-  std::string_view rest = kListFolder;
-  while (!rest.empty()) {
-    const std::size_t slash = rest.find('/');
-    const std::string_view wanted = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-    std::string name(wanted);
-    const Shown step = [&] { return FullPath(folder, Join(relative, name)); };
-    try {
-      std::optional<Place> place = Step(current, name, step);
-      if (!place) {
-        if (std::optional<std::string> variant = CaseVariant(current, wanted)) {
-          name = *variant;
-          place = Step(current, name, step);
-        }
-      }
-      if (!place) Fail(ProblemOfOpenError(ENOENT), ENOENT, "");
-      if (!S_ISDIR(place->entry.Info().st_mode)) Fail(ProblemOfOpenError(ENOTDIR), ENOTDIR, "");
-      current = std::move(place->entry);
-    } catch (const BanListError& error) {
-      if (IsRefusal(error.Problem())) throw;
-      const std::string list = Join(Join(Join(relative, name), rest), kListName);
-      Fail(error.Problem(), error.Code(), FullPath(folder, list));
-    }
-    relative = Join(relative, name);
-  }
-  return current;
-}
-
-// Never blocking, so that a FIFO cannot hold the run; never through a link,
-// which is followed only by the walk; never with O_TRUNC, so that nothing is
-// cut before the checks.
-constexpr int kListOpenFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-// What was opened is what counts, whatever the names said a moment before: a
-// regular file whose owner the rule allows, from its folder and from any link
-// that led to it. Closes the descriptor of a refusal.
-void CheckOpened(int fd, const Place& place, const std::string& full_path) {
-  struct stat opened {};
-  if (fstat(fd, &opened) != 0) {
-    const int code = errno;
-    close(fd);
-    Fail(ProblemOfOpenError(code), code, full_path);
-  }
-  const bool allowed = MayStep(place.folder.Info(), opened) && MayStep(place.rule, opened);
-  if (S_ISREG(opened.st_mode) && allowed) return;
-  close(fd);
-  Fail(allowed ? BanListProblem::kNotAFile : BanListProblem::kOwnerRefused, EPERM, full_path);
-}
-
-// Whether the entry `name` of `folder` is one the rule allows, by its name.
-bool MayStepTo(const Held& folder, const std::string& name) {
-  struct stat info {};
-  return fstatat(folder.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-         MayStep(folder.Info(), info);
-}
-
-int OpenOrFail(const Place& place, int flags, const std::string& full_path) {
-  const int fd = openat(place.folder.Fd(), place.name.c_str(), flags, 0666);
-  if (fd < 0) {
-    const int code = errno;
-    Fail(code == ELOOP ? BanListProblem::kLinkRefused : ProblemOfOpenError(code), code, full_path);
-  }
-  CheckOpened(fd, place, full_path);
-  return fd;
-}
-
-// The list in the server folder held, in the letter case the game reads:
-// opened there if it is a file; if it is a link, opened in the folder the
-// walk found at its end; made there if it is missing, only if nothing took
-// its name meanwhile. `full_path` is set to the list's name either way.
-int OpenList(Held server, const FolderName* folder, const std::string& relative,
-             std::string& full_path) {
-  const struct stat rule = server.Info();
-  Place place{
-      .folder = std::move(server), .name = std::string(kListName), .entry = Held(), .rule = rule};
-  int fd = openat(place.folder.Fd(), place.name.c_str(), kListOpenFlags);
-  bool missing = false;
-  if (fd < 0 && errno == ENOENT) {
-    const std::optional<std::string> variant = CaseVariant(place.folder, kListName);
-    missing = !variant;
-    if (variant) {
-      place.name = *variant;
-      fd = openat(place.folder.Fd(), place.name.c_str(), kListOpenFlags);
-    }
-  }
-  const int code = errno;
-  full_path = FullPath(folder, Join(relative, place.name));
-  if (missing) return OpenOrFail(place, kListOpenFlags | O_CREAT | O_EXCL, full_path);
-  if (fd >= 0) {
-    CheckOpened(fd, place, full_path);
-    return fd;
-  }
-  if (code == EACCES && !MayStepTo(place.folder, place.name)) {
-    Fail(BanListProblem::kOwnerRefused, EPERM, full_path);  // why the system refused it
-  }
-  if (code != ELOOP) Fail(ProblemOfOpenError(code), code, full_path);
-  std::optional<Place> linked = Step(place.folder, place.name, [&] { return full_path; });
-  if (!linked) Fail(ProblemOfOpenError(ENOENT), ENOENT, full_path);  // gone meanwhile
-  return OpenOrFail(*linked, kListOpenFlags, full_path);
-}
-
-// The list cut to zero length and written; returns the errno of a failure.
-int Rewrite(int fd) {
-  if (ftruncate(fd, 0) != 0) return errno;
-  return WriteAll([fd](const char* data, std::size_t size) { return write(fd, data, size); },
-                  kBanListContent);
-}
-
-// Below the folder named, or the working directory where none is.
-std::string ClearBanListBelow(const FolderName* folder) {
-  const Shown list_path = [folder] { return FullPath(folder, std::string(kBanListPath)); };
-  if (folder != nullptr && folder->empty()) {
-    Fail(BanListProblem::kFolderMissing, ENOENT, list_path());
-  }
-  Held game = StartFolder(folder, list_path);
-  const OwnerIdentity owner(game.Info(), list_path);
-  std::string relative;
-  Held server = ServerFolder(std::move(game), folder, relative);
-  std::string full_path;
-  const int fd = OpenList(std::move(server), folder, relative, full_path);
-  const int write_error = Rewrite(fd);
-  // Linux releases the descriptor even when close reports an error, so it is
-  // never retried; a late write error shows up here.
-  const int close_error = close(fd) == 0 ? 0 : errno;
-  if (write_error != 0) Fail(BanListProblem::kWriteFailed, write_error, full_path);
-  if (close_error != 0) Fail(BanListProblem::kWriteFailed, close_error, full_path);
-  return full_path;
-}
-
-}  // namespace
-
-void ClearBanList() { ClearBanListBelow(nullptr); }
-
-std::vector<std::string> ClearBanList(const FolderName& folder) {
-  return {ClearBanListBelow(&folder)};
-}
+std::vector<std::string> ClearBanList(const FolderName& folder) { return ClearBelow(folder); }
 
 OpenedFolder::~OpenedFolder() {
   if (fd_ >= 0) close(fd_);
 }
 
 OpenedFolder::OpenedFolder(OpenedFolder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), acting_(other.acting_) {}
 
 bool OpenedFolder::HoldsServerFolder() const {
+  Identity identity;
+  Walk walk(identity);
+  struct stat info = {};
+  if (fstat(fd_, &info) != 0) return false;
+  std::vector<Found> games;
+  games.push_back({.folder = Held(fcntl(fd_, F_DUPFD_CLOEXEC, 0), info, acting_), .relative = ""});
   try {
-    std::string relative;
-    const int copy = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return false;
-    struct stat info = {};
-    fstat(copy, &info);
-    ServerFolder(Held(copy, info), &path_, relative);
+    FoldersBelow(walk, identity, std::move(games), kListFolder, Shown(path_, false));
     return true;
   } catch (const BanListError&) {
     return false;
@@ -262,12 +387,17 @@ bool OpenedFolder::HoldsServerFolder() const {
 }
 
 OpenedFolder OpenGameFolder(const std::string& folder) {
-  const Shown shown = [&folder] { return FullPath(&folder, ""); };
-  if (folder.empty()) Fail(BanListProblem::kGameFolderMissing, ENOENT, folder);
-  Held held = StartFolder(&folder, shown);
-  const int copy = fcntl(held.Fd(), F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) Fail(ProblemOfOpenError(errno), errno, shown());
-  return {copy, shown()};
+  if (folder.empty()) {
+    throw BanListError(BanListProblem::kGameFolderMissing, ENOENT,
+                       std::system_category().message(ENOENT), folder);
+  }
+  Identity identity;
+  const std::string walked = PathToWalk(folder, identity);
+  const Shown shown(walked, true);
+  Walk walk(identity);
+  Held game = GameFolderHeld(walk, walked, shown);
+  const uid_t acting = game.Acting();
+  return {fcntl(game.Fd(), F_DUPFD_CLOEXEC, 0), shown.Game(), acting};
 }
 
 }  // namespace quorvel

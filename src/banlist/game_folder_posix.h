@@ -3,6 +3,8 @@
 // checked, so that the folder entered is the folder checked.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 
@@ -12,7 +14,8 @@ namespace quorvel {
 // as a report shows it.
 class OpenedFolder {
  public:
-  OpenedFolder(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  OpenedFolder(int fd, std::string path, uid_t acting)
+      : fd_(fd), path_(std::move(path)), acting_(acting) {}
   ~OpenedFolder();
   OpenedFolder(OpenedFolder&& other) noexcept;
   OpenedFolder& operator=(OpenedFolder&& other) = delete;
@@ -28,6 +31,7 @@ class OpenedFolder {
  private:
   int fd_;
   std::string path_;
+  uid_t acting_;  // whose identity a run by root works in it with
 };
 
 // Opens `folder` as a reset below it would: relative to the working

@@ -1,132 +1,80 @@
 #include "walk_posix.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
-#include <system_error>
 #include <utility>
-
-#include "ban_list.h"
+#include <vector>
 
 namespace quorvel {
 namespace {
 
-// As many links as the system itself follows in one path.
-constexpr int kMostLinksFollowed = 40;
+constexpr int kLookFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
-[[noreturn]] void Fail(BanListProblem problem, int code, const Shown& shown) {
-  throw BanListError(problem, code, std::system_category().message(code), shown());
-}
-
-[[noreturn]] void FailOpen(int code, const Shown& shown) {
-  Fail(ProblemOfOpenError(code), code, shown);
-}
-
-// What an O_PATH descriptor is open on; nothing where it is not open.
+// What an O_PATH descriptor is open on; nothing, with errno, where it is not.
 std::optional<Held> Opened(int fd) {
   if (fd < 0) return std::nullopt;
-  struct stat info {};
+  struct stat info = {};
   if (fstat(fd, &info) != 0) {
     const int code = errno;
     close(fd);
     errno = code;
     return std::nullopt;
   }
-  return Held(fd, info);
+  return Held(fd, info, 0);
 }
 
-Held OpenedOrFail(int fd, const Shown& shown) {
-  std::optional<Held> held = Opened(fd);
-  if (!held) FailOpen(errno, shown);
-  return std::move(*held);
-}
-
-// The entry itself, never what a link names; nothing where there is none.
-std::optional<Held> Look(const Held& folder, const std::string& name, const Shown& shown) {
-  std::optional<Held> entry =
-      Opened(openat(folder.Fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-  if (!entry && errno != ENOENT) FailOpen(errno, shown);
-  return entry;
-}
-
-std::string ReadLink(const Held& link, const Shown& shown) {
-  std::string target(static_cast<std::size_t>(link.Info().st_size) + 1, '\0');
-  const ssize_t length = readlinkat(link.Fd(), "", target.data(), target.size());
-  if (length < 0) FailOpen(errno, shown);
-  // A link rewritten longer since it was looked at is refused, not cut short.
-  if (static_cast<std::size_t>(length) >= target.size() || length == 0) {
-    Fail(BanListProblem::kLinkRefused, ENOENT, shown);
+// The next name of `path`, taken off its front; the separator after it stays,
+// so that a link's target put in front ends where the path went on before.
+std::string NextName(std::string& path) {
+  const std::size_t start = path.find_first_not_of('/');
+  if (start == std::string::npos) {
+    path.clear();
+    return {};
   }
-  target.resize(static_cast<std::size_t>(length));
+  const std::size_t end = path.find('/', start);
+  std::string name = path.substr(start, end - start);
+  path.erase(0, end == std::string::npos ? path.size() : end);
+  return name;
+}
+
+// A link's target whose end the walk can tell: without trailing separators,
+// which would leave one behind when it is used up.
+std::string TargetPath(std::string target) {
+  while (target.size() > 1 && target.ends_with('/')) target.pop_back();
   return target;
 }
 
-Place StepFollowing(Held folder, const std::string& name, const Shown& shown, int& links_left);
-
-// Walks a path from `start`, every link in it followed under the rule; a
-// name that is missing fails with ENOENT.
-Place Walk(Held start, std::string_view path, const Shown& shown, int& links_left) {
-  const struct stat rule = start.Info();
-  Place place{.folder = Held(), .name = ".", .entry = std::move(start), .rule = rule};
-  while (!path.empty()) {
-    const std::size_t slash = path.find('/');
-    const std::string name(path.substr(0, slash));
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    if (name.empty() || name == ".") continue;
-    if (!S_ISDIR(place.entry.Info().st_mode)) FailOpen(ENOTDIR, shown);
-    place = StepFollowing(std::move(place.entry), name, shown, links_left);
-  }
-  return place;
+std::string Joined(const std::string& path, const std::string& name) {
+  if (path.empty()) return name;
+  return path.ends_with('/') ? path + name : path + '/' + name;
 }
 
-// The place a link leads to, reported under the link's own name: a link to
-// nothing is refused too, since following it would create a file elsewhere.
-Place Follow(const Held& folder, const Held& link, const Shown& shown, int& links_left) {
-  if (--links_left < 0) FailOpen(ELOOP, shown);
-  const std::string target = ReadLink(link, shown);
-  Held start = OpenedOrFail(target.starts_with('/') ? open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
-                                                    : fcntl(folder.Fd(), F_DUPFD_CLOEXEC, 0),
-                            shown);
-  Place place;
-  try {
-    place = Walk(std::move(start), target, shown, links_left);
-  } catch (const BanListError& error) {
-    if (error.Code() == ENOENT) Fail(BanListProblem::kLinkRefused, ENOENT, shown);
-    throw;
-  }
-  if (!MayStep(link.Info(), place.entry.Info())) Fail(BanListProblem::kLinkRefused, EPERM, shown);
-  place.rule = link.Info();
-  return place;
+// A link whose target is still being walked: it ends where the names still to
+// go are `left` long again.
+struct PendingLink {
+  std::size_t left;
+  uid_t owner;
+};
+
+WalkFailure Refused(const std::string& at, uid_t owner, std::optional<uid_t> target, bool shared) {
+  return {.error = WalkError::kLinkRefused,
+          .code = 0,
+          .at = at,
+          .link_owner = owner,
+          .target_owner = target,
+          .shared_folder = shared};
 }
 
-Place Reached(Held folder, const std::string& name, Held entry, const Shown& shown,
-              int& links_left) {
-  const bool link = S_ISLNK(entry.Info().st_mode);
-  if (!MayStep(folder.Info(), entry.Info())) {
-    Fail(link ? BanListProblem::kLinkRefused : BanListProblem::kOwnerRefused, EPERM, shown);
-  }
-  if (link) return Follow(folder, entry, shown, links_left);
-  const struct stat rule = folder.Info();
-  return {.folder = std::move(folder), .name = name, .entry = std::move(entry), .rule = rule};
-}
-
-Place StepFollowing(Held folder, const std::string& name, const Shown& shown, int& links_left) {
-  std::optional<Held> entry = Look(folder, name, shown);
-  if (!entry) FailOpen(ENOENT, shown);
-  return Reached(std::move(folder), name, std::move(*entry), shown, links_left);
-}
-
-// A folder given whose way holds no link at all is opened as it is, in one
-// call; otherwise, or where the system lacks the call, it is walked.
-std::optional<Held> OpenedWithoutLinks(const std::string& folder) {
-  open_how how{};
-  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
-  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  return Opened(static_cast<int>(syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how)));
+WalkFailure Failed(WalkError error, int code, const std::string& at) {
+  return {.error = error,
+          .code = code,
+          .at = at,
+          .link_owner = 0,
+          .target_owner = std::nullopt,
+          .shared_folder = false};
 }
 
 }  // namespace
@@ -135,39 +83,115 @@ Held::~Held() {
   if (fd_ >= 0) close(fd_);
 }
 
-Held::Held(Held&& other) noexcept : fd_(std::exchange(other.fd_, -1)), info_(other.info_) {}
+Held::Held(Held&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), info_(other.info_), acting_(other.acting_) {}
 
 Held& Held::operator=(Held&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     info_ = other.info_;
+    acting_ = other.acting_;
   }
   return *this;
 }
 
-bool MayStep(const struct stat& from, const struct stat& to) {
-  return from.st_uid == 0 || from.st_uid == to.st_uid;
+Held Held::Duplicate() const {
+  return {fd_ < 0 ? -1 : fcntl(fd_, F_DUPFD_CLOEXEC, 0), info_, acting_};
 }
 
-Held StartFolder(const std::string* folder, const Shown& shown) {
-  if (folder == nullptr) return OpenedOrFail(open(".", O_PATH | O_DIRECTORY | O_CLOEXEC), shown);
-  if (std::optional<Held> held = OpenedWithoutLinks(*folder)) return std::move(*held);
-  if (errno != ELOOP && errno != ENOSYS && errno != EPERM) FailOpen(errno, shown);
-  const bool from_root = folder->starts_with('/');
-  Held start = OpenedOrFail(open(from_root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC), shown);
-  int links_left = kMostLinksFollowed;
-  Place place = Walk(std::move(start), *folder, shown, links_left);
-  if (!S_ISDIR(place.entry.Info().st_mode)) FailOpen(ENOTDIR, shown);
-  return std::move(place.entry);
+bool OthersMayWrite(const struct stat& folder) {
+  return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-std::optional<Place> Step(Held& folder, std::string_view name, const Shown& shown) {
-  const std::string spelled(name);
-  std::optional<Held> entry = Look(folder, spelled, shown);
-  if (!entry) return std::nullopt;
-  int links_left = kMostLinksFollowed;
-  return Reached(std::move(folder), spelled, std::move(*entry), shown, links_left);
+uid_t Walk::ActingIn(const struct stat& folder, uid_t before) const {
+  if (!identity_.Privileged()) return identity_.Caller();
+  return before != 0 ? before : folder.st_uid;
+}
+
+// The entry itself, never what a link names, looked up as the folder's user.
+std::optional<Held> Walk::Look(const Held& folder, const std::string& name) {
+  if (const int code = identity_.ActAs(folder.Acting()); code != 0) {
+    errno = code;
+    return std::nullopt;
+  }
+  std::optional<Held> entry = Opened(openat(folder.Fd(), name.c_str(), kLookFlags));
+  if (entry) entry->SetActing(ActingIn(entry->Info(), folder.Acting()));
+  return entry;
+}
+
+std::optional<Held> Walk::OpenStart(const char* path, uid_t before) {
+  if (const int code = identity_.ActAs(before); code != 0) {
+    errno = code;
+    return std::nullopt;
+  }
+  std::optional<Held> start = Opened(open(path, O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (start) start->SetActing(ActingIn(start->Info(), before));
+  return start;
+}
+
+Resolved Walk::Resolve(const Held& start, std::string_view path, const std::string& shown) {
+  std::string todo(path);
+  std::string at = shown;
+  std::vector<PendingLink> links;
+  Held folder;
+  std::string name = ".";
+  std::optional<Held> entry = start.Duplicate();
+  for (;;) {
+    // A link is judged by what its whole target led to.
+    while (!links.empty() && todo.size() == links.back().left) {
+      const uid_t owner = links.back().owner;
+      if (!entry) return Refused(at, owner, std::nullopt, false);
+      if (owner != 0 && owner != entry->Info().st_uid) {
+        return Refused(at, owner, entry->Info().st_uid, false);
+      }
+      links.pop_back();
+    }
+    if (todo.find_first_not_of('/') == std::string::npos) break;
+    const std::string next = NextName(todo);
+    if (next == ".") continue;
+    if (!entry && !links.empty()) return Refused(at, links.back().owner, std::nullopt, false);
+    if (!entry) return Failed(WalkError::kMissing, ENOENT, at);
+    if (!entry->IsFolder()) return Failed(WalkError::kNotAFolder, ENOTDIR, at);
+    folder = std::move(*entry);
+    entry = Look(folder, next);
+    if (links.empty()) at = Joined(at, next);
+    name = next;
+    if (!entry) {
+      if (errno != ENOENT) return Failed(WalkError::kSystem, errno, at);
+      continue;
+    }
+    if (!S_ISLNK(entry->Info().st_mode)) continue;
+    const uid_t owner = entry->Info().st_uid;
+    if (OthersMayWrite(folder.Info())) return Refused(at, owner, std::nullopt, true);
+    if (--links_left_ < 0) return Failed(WalkError::kTooManyLinks, ELOOP, at);
+    std::string target(static_cast<std::size_t>(entry->Info().st_size) + 1, '\0');
+    const ssize_t length = readlinkat(entry->Fd(), "", target.data(), target.size());
+    if (length < 0) return Failed(WalkError::kSystem, errno, at);
+    // A link rewritten longer since it was looked at is refused, not cut short.
+    if (length == 0 || static_cast<std::size_t>(length) >= target.size()) {
+      return Refused(at, owner, std::nullopt, false);
+    }
+    target = TargetPath(target.substr(0, static_cast<std::size_t>(length)));
+    links.push_back({.left = todo.size(), .owner = owner});
+    entry = target.starts_with('/') ? OpenStart("/", folder.Acting()) : folder.Duplicate();
+    if (!entry) return Failed(WalkError::kSystem, errno, at);
+    if (target != "/") todo.insert(0, target);
+  }
+  return Place{.folder = std::move(folder), .name = name, .entry = std::move(entry)};
+}
+
+std::variant<Held, WalkFailure> Walk::OpenFolder(const std::string& path) {
+  const bool absolute = path.starts_with('/');
+  const uid_t caller = identity_.Privileged() ? 0 : identity_.Caller();
+  std::optional<Held> start = OpenStart(absolute ? "/" : ".", caller);
+  if (!start) return Failed(WalkError::kSystem, errno, path);
+  Resolved resolved = Resolve(*start, path, absolute ? "/" : "");
+  if (auto* failure = std::get_if<WalkFailure>(&resolved)) return std::move(*failure);
+  Place& place = std::get<Place>(resolved);
+  if (!place.entry) return Failed(WalkError::kMissing, ENOENT, path);
+  if (!place.entry->IsFolder()) return Failed(WalkError::kNotAFolder, ENOTDIR, path);
+  return std::move(*place.entry);
 }
 
 }  // namespace quorvel

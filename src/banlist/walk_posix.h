@@ -1,22 +1,27 @@
-// Names below a game folder are looked up one step at a time, each step held
-// as a descriptor, so that a link planted by another user cannot steer a run
-// (root's above all) to a file nobody checked.
+// Names below a game folder are resolved one step at a time, each step held
+// as a descriptor, so that a name planted by another user cannot steer a run
+// (root's above all) to a file nobody checked. One loop, one link budget for
+// the whole resolution, the rule checked at each step, a plain error.
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "identity_posix.h"
 
 namespace quorvel {
 
-// An O_PATH descriptor and what fstat said of it when it was opened.
+// An O_PATH descriptor, what fstat said of it when it was opened, and the
+// user whose file-system identity works in it (a folder's own, for root).
 class Held {
  public:
   Held() = default;
-  Held(int fd, const struct stat& info) : fd_(fd), info_(info) {}
+  Held(int fd, const struct stat& info, uid_t acting) : fd_(fd), info_(info), acting_(acting) {}
   ~Held();
   Held(Held&& other) noexcept;
   Held& operator=(Held&& other) noexcept;
@@ -25,37 +30,78 @@ class Held {
 
   [[nodiscard]] int Fd() const noexcept { return fd_; }
   [[nodiscard]] const struct stat& Info() const noexcept { return info_; }
+  [[nodiscard]] uid_t Acting() const noexcept { return acting_; }
+  [[nodiscard]] bool IsFolder() const noexcept { return S_ISDIR(info_.st_mode); }
+  [[nodiscard]] Held Duplicate() const;
+  void SetActing(uid_t acting) noexcept { acting_ = acting; }
 
  private:
   int fd_ = -1;
-  struct stat info_ {};
+  struct stat info_ = {};
+  uid_t acting_ = 0;
 };
 
-// An entry that is no link, with the folder that holds it under `name`, and
-// whose files it may be: the folder's, or the link's that led to it.
+// A folder that others than its owner may write: any of them could have put
+// a name there, so it is trusted no further than they are.
+bool OthersMayWrite(const struct stat& folder);
+
+// Where a resolution ended: the folder holding the last name, that name, and
+// the entry itself (never a link), or no entry where nothing has the name.
 struct Place {
   Held folder;
   std::string name;
-  Held entry;
-  struct stat rule {};
+  std::optional<Held> entry;
 };
 
-// The name a report gives, made only when there is one to give.
-using Shown = std::function<std::string()>;
+enum class WalkError {
+  kMissing,       // a name on the way is missing
+  kNotAFolder,    // a name on the way is no folder
+  kLinkRefused,   // a link the rule does not follow
+  kTooManyLinks,  // more links than one resolution follows
+  kSystem,        // the system refused a step: `code` says why
+};
 
-// From a folder not owned by root, a step may only reach what that folder's
-// owner owns; a link, only what the link's owner owns. Root's own folders and
-// links lead anywhere, as the system's own tree needs.
-bool MayStep(const struct stat& from, const struct stat& to);
+// A failed resolution: why, the system's errno, the path as far as it went,
+// and for a refused link its owner, its target's (none: it leads nowhere)
+// and whether its folder is shared.
+struct WalkFailure {
+  WalkError error;
+  int code = 0;
+  std::string at;
+  uid_t link_owner = 0;
+  std::optional<uid_t> target_owner;
+  bool shared_folder = false;
+};
 
-// The folder a run starts in: the working directory (`folder` null), or the
-// folder named. Throws BanListError.
-Held StartFolder(const std::string* folder, const Shown& shown);
+using Resolved = std::variant<Place, WalkFailure>;
 
-// The entry `name` in `folder`, any link followed under MayStep's rule;
-// nothing, and `folder` kept, where no entry has that name. Otherwise
-// `folder` passes into the place, or goes where a link led elsewhere.
-// Throws BanListError.
-std::optional<Place> Step(Held& folder, std::string_view name, const Shown& shown);
+// Resolves a path of names from `start` with `identity` acting as the rule
+// says at each folder. A link is followed only from a folder that no one but
+// its owner may write, and only where its own owner (or root) owns what it
+// leads to; a link that leads nowhere is refused. `shown` is the path as a
+// report names `start`. Where `start` is null the path is absolute or
+// relative to the working directory.
+class Walk {
+ public:
+  explicit Walk(Identity& identity) : identity_(identity) {}
+
+  // The place of the last name of `path` below `start`.
+  Resolved Resolve(const Held& start, std::string_view path, const std::string& shown);
+
+  // The folder `path` names: from the root where it is absolute, else from
+  // the working directory.
+  std::variant<Held, WalkFailure> OpenFolder(const std::string& path);
+
+ private:
+  [[nodiscard]] uid_t ActingIn(const struct stat& folder, uid_t before) const;
+  std::optional<Held> Look(const Held& folder, const std::string& name);
+  std::optional<Held> OpenStart(const char* path, uid_t before);
+
+  Identity& identity_;
+  int links_left_ = kMostLinksFollowed;
+
+  // As many links as the system itself follows in one path.
+  static constexpr int kMostLinksFollowed = 40;
+};
 
 }  // namespace quorvel

@@ -152,7 +152,8 @@ TEST_P(ClearBanListPosixFailure, ReportsTheSystemError) {
   ASSERT_TRUE(outcome.failed);
   EXPECT_EQ(outcome.code, row.code);
   EXPECT_EQ(outcome.problem, row.problem);
-  EXPECT_EQ(outcome.description, SystemDescription(row.code));
+  // A refusal is Quorvel's own: no system error to describe.
+  EXPECT_EQ(outcome.description, row.code == 0 ? "" : SystemDescription(row.code));
   EXPECT_EQ(outcome.path, (game.Root() / kList).string());
   EXPECT_EQ(outcome.leaked_handles, 0);
   const fs::file_status status = fs::symlink_status(game.Root() / kList);
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    fs::create_symlink("/dev/full", g.Root() / kList);
                                    GiveToUnprivilegedUser(g.Root() / kList);
                                  },
-                                 EPERM, BanListProblem::kLinkRefused, Left::kTheLink},
+                                 0, BanListProblem::kLinkRefused, Left::kTheLink},
                       FailureRow{"LinkLoop",
                                  [](const GameFolder& g) {
                                    PrepareServerFolder(g);

@@ -1,6 +1,7 @@
 // The reset on real folders: what it leaves on disk, and how it fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -61,11 +62,11 @@ TEST(ClearBanList, RunsAgainWithTheSameResult) {
 }
 
 // Names that differ from the path only in letter case are the ones the game
-// reads, and they keep their stored spelling.
+// reads: each of them is cleared, and keeps its stored spelling.
 struct CaseRow {
   const char* name;
-  Tree before;  // folders end in '/', files hold a short ban list
-  std::string cleared;
+  Tree before;   // folders end in '/', files hold a short ban list
+  Tree cleared;  // in the order they are reported
   Tree after;
 };
 
@@ -86,8 +87,10 @@ void ExpectOnlyTheRowsListCleared(const CaseRow& row, const GameFolder& game,
   EXPECT_EQ(game.Tree(), row.after);
   for (const std::string& entry : row.before) {
     if (entry.back() == '/') continue;
-    EXPECT_EQ(game.ReadFile(entry), entry == row.cleared ? kCleared : old_list) << entry;
+    const bool cleared = std::ranges::find(row.cleared, entry) != row.cleared.end();
+    EXPECT_EQ(game.ReadFile(entry), cleared ? kCleared : old_list) << entry;
   }
+  for (const std::string& entry : row.cleared) EXPECT_EQ(game.ReadFile(entry), kCleared) << entry;
 }
 
 TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReads) {
@@ -121,7 +124,9 @@ TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReadsInAFolderGiven) {
 #ifdef _WIN32
   EXPECT_EQ(outcome.written, Tree{Utf8(game.Root() / L"fps\\server\\ipBanList.CS")});
 #else
-  EXPECT_EQ(outcome.written, Tree{Utf8(game.Root() / row.cleared)});
+  Tree written;
+  for (const std::string& entry : row.cleared) written.push_back(Utf8(game.Root() / entry));
+  EXPECT_EQ(outcome.written, written);
 #endif
   EXPECT_EQ(outcome.leaked_handles, 0);
 }
@@ -129,26 +134,32 @@ TEST_P(ClearBanListLetterCase, ReplacesTheListTheGameReadsInAFolderGiven) {
 const std::vector<CaseRow> kCaseRows = {
     {"ListSavedInLowerCase",
      {"fps/server/", "fps/server/ipbanlist.cs"},
-     "fps/server/ipbanlist.cs",
+     {"fps/server/ipbanlist.cs"},
      {"fps", "fps/server", "fps/server/ipbanlist.cs"}},
     {"FoldersInOtherCase",
      {"FPS/Server/"},
-     "FPS/Server/ipBanList.CS",
+     {"FPS/Server/ipBanList.CS"},
      {"FPS", "FPS/Server", "FPS/Server/ipBanList.CS"}},
 #ifndef _WIN32
-    // Only a file system that tells case apart can hold several variants.
-    {"ExactNameWins",
+    // Only a file system that tells case apart can hold several variants:
+    // the game may read any of them, so none keeps its bans.
+    {"ExactNameAndAVariant",
      {"fps/server/", "fps/server/ipBanList.CS", "fps/server/ipbanlist.cs"},
-     "fps/server/ipBanList.CS",
+     {"fps/server/ipBanList.CS", "fps/server/ipbanlist.cs"},
      {"fps", "fps/server", "fps/server/ipBanList.CS", "fps/server/ipbanlist.cs"}},
-    {"SmallestOfSeveralVariants",
+    {"SeveralVariantsInByteOrder",
      {"fps/server/", "fps/server/ipbanlist.cs", "fps/server/IPBANLIST.CS"},
-     "fps/server/IPBANLIST.CS",
+     {"fps/server/IPBANLIST.CS", "fps/server/ipbanlist.cs"},
      {"fps", "fps/server", "fps/server/IPBANLIST.CS", "fps/server/ipbanlist.cs"}},
-    {"FolderVariantsToo",
-     {"fps/", "fps/Server/", "fps/SERVER/"},
-     "fps/SERVER/ipBanList.CS",
-     {"fps", "fps/SERVER", "fps/SERVER/ipBanList.CS", "fps/Server"}},
+    {"ADecoyFolderBesideTheList",
+     {"fps/", "fps/Server/", "fps/SERVER/", "fps/Server/ipbanlist.cs"},
+     {"fps/SERVER/ipBanList.CS", "fps/Server/ipbanlist.cs"},
+     {"fps", "fps/SERVER", "fps/SERVER/ipBanList.CS", "fps/Server", "fps/Server/ipbanlist.cs"}},
+    {"FolderVariantsOfFpsToo",
+     {"fps/server/", "FPS/server/", "FPS/server/ipBanList.CS"},
+     {"fps/server/ipBanList.CS", "FPS/server/ipBanList.CS"},
+     {"FPS", "FPS/server", "FPS/server/ipBanList.CS", "fps", "fps/server",
+      "fps/server/ipBanList.CS"}},
 #endif
 };
 
@@ -289,7 +300,7 @@ TEST(ClearBanListInAFolder, AnEmptyNameIsNotTheWorkingDirectory) {
   const Outcome outcome = RunResetIn(FolderName{});
   ASSERT_TRUE(outcome.failed);
   EXPECT_EQ(outcome.code, kNoSuchFolder);
-  EXPECT_EQ(outcome.problem, BanListProblem::kFolderMissing);
+  EXPECT_EQ(outcome.problem, BanListProblem::kGameFolderMissing);
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), old_list);
 }
 

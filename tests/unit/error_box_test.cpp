@@ -181,8 +181,10 @@ TEST(ClearBanListOrReport, GivesTheBoxOfTheFailedReset) {
   const std::string path = Utf8((game.Root() / "fps/server/ipBanList.CS").make_preferred());
   EXPECT_EQ(box->title, Title(kNoSuchFolder));
   EXPECT_EQ(box->headline, kHeadline);
+  const std::string folder = Utf8(std::filesystem::path(game.Root()).make_preferred());
   EXPECT_EQ(box->details, "Error " + std::to_string(kNoSuchFolder) + ": <system:" +
-                              SystemDescription(kNoSuchFolder) + ">\n\nFile: <path:" + path + ">");
+                              SystemDescription(kNoSuchFolder) + ">\n\n<path:" + folder +
+                              "> holds no fps/server folder.\n\nFile: <path:" + path + ">");
   EXPECT_EQ(box->advice, kFolderMissingAdvice);
 }
 

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -9,6 +10,18 @@
 namespace quorvel::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Entered as a shell enters a folder: a run by root places "." by PWD.
+void Enter(const fs::path& folder, std::error_code& error) {
+  fs::current_path(folder, error);
+#ifndef _WIN32
+  if (!error) setenv("PWD", fs::current_path(error).c_str(), 1);
+#endif
+}
+
+}  // namespace
 
 GameFolder::GameFolder(std::u8string_view name) : previous_cwd_(fs::current_path()) {
   std::random_device random;
@@ -19,13 +32,15 @@ GameFolder::GameFolder(std::u8string_view name) : previous_cwd_(fs::current_path
   // Another user may have to reach it (tests that drop privileges).
   fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
-  fs::current_path(root_);
+  std::error_code error;
+  Enter(root_, error);
+  if (error) throw fs::filesystem_error("cannot enter", root_, error);
   root_ = fs::current_path();  // as the system spells it
 }
 
 GameFolder::~GameFolder() {
   std::error_code ignored;
-  fs::current_path(previous_cwd_, ignored);
+  Enter(previous_cwd_, ignored);
   // Give write access back where a test took it away, so the folder can go.
   for (auto it = fs::recursive_directory_iterator(root_, ignored);
        it != fs::recursive_directory_iterator(); it.increment(ignored)) {
