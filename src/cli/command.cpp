@@ -1,5 +1,7 @@
 #include "cli/command.h"
 
+#include <algorithm>
+
 #include "command_line/options.h"
 
 namespace quorvel::cli {
@@ -25,16 +27,18 @@ std::string Lines(const std::string& text) {
 
 void Tell(const ErrorBox& box, const Streams& streams) { streams.err(Lines(FullText(box)) + "\n"); }
 
-// Returns whether the list was cleared.
-bool ClearOne(const FolderName& folder, bool quiet, const Streams& streams) {
+// Returns the folder's status. A run by root that cannot place the working
+// directory needs the folder by name: that is the command line's to mend.
+int ClearOne(const FolderName& folder, bool quiet, const Streams& streams) {
   try {
     for (const std::string& written : ClearBanList(folder)) {
       if (!quiet) streams.out("Cleared " + streams.conversion.path(written) + "\n");
     }
-    return true;
+    return kAllCleared;
   } catch (const BanListError& error) {
     Tell(ErrorBoxFor(error, Audience::kCommand, streams.conversion), streams);
-    return false;
+    return error.Problem() == BanListProblem::kWorkingFolderUnknown ? kWrongCommandLine
+                                                                     : kSomeFailed;
   }
 }
 
@@ -58,9 +62,7 @@ int RunLine(const std::vector<FolderName>& arguments, const Streams& streams) {
   const std::vector<FolderName> folders =
       line.operands.empty() ? std::vector<FolderName>{FolderName(1, '.')} : line.operands;
   int status = kAllCleared;
-  for (const FolderName& folder : folders) {
-    if (!ClearOne(folder, line.quiet, streams)) status = kSomeFailed;
-  }
+  for (const FolderName& folder : folders) status = std::max(status, ClearOne(folder, line.quiet, streams));
   return status;
 }
 

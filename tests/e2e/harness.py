@@ -16,20 +16,20 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "resources"
 import artwork  # noqa: E402  reads the window's description
 
 CAPTION = "^Quorvel - By Mendravik$"
-ERROR_BOX = "^Quorvel - Error [0-9]+$"
+ERROR_BOX = "^Quorvel - (Error [0-9]+|Refused)$"
 LIST = pathlib.Path("fps/server/ipBanList.CS")
 CLEARED = b"$Ban::numBans = 0;\r\n"
-# What a refusal says: the entry was planted or left by someone else.
-LINK_REFUSED = ("It is a link to a file or folder of another user, or to nothing; Quorvel does "
-                "not follow it. Put the file or folder itself in its place, owned by the game's "
-                "user.")
-OWNER_REFUSED = ("It belongs to another user than the folder it is in; Quorvel does not write "
-                 "it. Give it to the folder's owner, or delete it so that Quorvel makes a new "
-                 "one.")
+# What a refusal says: in Quorvel's own words, whose entry it is and the one
+# safe fix, removing the name (POSIX wording; the reasons are alike on Windows).
+REFUSED = "Quorvel refused to write the ban list."
+LINK_REFUSED = "Remove the link with rm, which removes the link only, never what it leads to"
+SECOND_NAME_REFUSED = ("Remove this name of the file with rm, which leaves the file under its "
+                       "other names")
+OWNER_REFUSED = "as whom Quorvel works in this folder, may not write it."
 NOT_WRITABLE = ("Make sure the ban list is not read-only or open in another program, and that "
                 "you may write to its folder.")
 NOT_A_FILE = ("It is not a regular file (a device, a FIFO or a socket); Quorvel writes only a "
-              "regular file. Delete it so that Quorvel makes a new one.")
+              "regular file.")
 # The window's name for the window system and its desktop entry's, from the build.
 APP_ID = os.environ.get("QUORVEL_APP_ID", "")
 

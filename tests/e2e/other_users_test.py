@@ -1,11 +1,13 @@
 """The command run by root, as cron or a service runs it, on a game folder that
 another user owns and has filled with traps: every trap refused with status 1
-and a word on standard error, nothing written outside the game user's own
-files, and every setup that users rely on still cleared."""
+(2 where only the folder's name can mend it) and a line naming the owners on
+standard error, nothing opened outside the game user's own files, no new file
+left behind, and every layout that users rely on still cleared."""
 
 import contextlib
 import ctypes
 import dataclasses
+import grp
 import os
 import pathlib
 import pwd
@@ -20,7 +22,7 @@ import typing
 import unittest
 
 from harness import (CLEARED, LINK_REFUSED, LIST, NOT_A_FILE, NOT_WRITABLE, OWNER_REFUSED,
-                     ban_list)
+                     SECOND_NAME_REFUSED, ban_list)
 
 AS_ROOT = os.geteuid() == 0
 COMMAND = os.environ.get("QUORVEL_PROGRAM", "quorvel-clear")
@@ -46,6 +48,12 @@ def snapshot(top):
                 entry += (path.read_bytes(),)
             entries[path.relative_to(top).as_posix()] = entry
     return entries
+
+
+def names_below(top):
+    """Every name below `top`, read from the folders alone: no file opened."""
+    return [os.path.join(folder, name) for folder, folders, files in os.walk(top)
+            for name in folders + files]
 
 
 class Watch:
@@ -84,10 +92,14 @@ def regular_files(*tops):
 @dataclasses.dataclass
 class Row:
     name: str
-    plant: typing.Callable  # (test) -> the folder to give the command, or None for its cwd
-    refused: typing.Optional[str] = None  # the advice of a refusal; None where it clears
+    # (test) -> the folder to give the command, or None for none: it then runs
+    # in the game folder with PWD naming it, as `cd FOLDER && quorvel-clear`.
+    plant: typing.Callable
+    refused: typing.Optional[str] = None  # what a refusal says; None where it clears
     check: typing.Callable = lambda test: None  # more to assert after a clearing
     runner: str = "root"  # or "user", the game's user, or "other", a third user
+    owners: tuple = ()  # (test) -> names the refusal must give, by attribute
+    status: int = 1  # of a refusal
 
 
 # Traps, each planted by the game's user in its own game folder.
@@ -173,6 +185,110 @@ def server_a_link_through_a_folder_of_roots_group(test):
     test.as_user(f"rm -r fps/server && ln -s {vault}/storage/server fps/server")
 
 
+def make_shared(path, mode, group=None):
+    """A folder others than its owner may write: a group's (setgid), or
+    everyone's, as a file system without owners shows every folder."""
+    if group is not None:
+        os.chown(path, NOBODY, group)
+    os.chmod(path, mode)
+
+
+def fps_a_link_in_a_folder_everyone_may_write(test):
+    # Root's game folder as ntfs-3g shows it: root's, everyone may write; the
+    # link reads as root's too, as every entry there does.
+    test.as_user(f"rm -r fps")
+    make_shared(test.game, 0o777)
+    os.symlink(test.root / "fps", test.game / "fps")
+    os.lchown(test.game / "fps", 0, 0)
+    os.chown(test.game, 0, 0)
+
+
+def list_a_root_link_in_a_root_folder_everyone_may_write(test):
+    server = test.game / "fps/server"
+    (server / "ipBanList.CS").unlink()
+    os.symlink(test.root / "secret", server / "ipBanList.CS")
+    os.lchown(server / "ipBanList.CS", 0, 0)
+    os.chown(server, 0, 0)
+    make_shared(server, 0o777)
+
+
+def group_shared_server_folder(test):
+    """Another user's server folder, setgid to the game's group, 2775; the
+    game's own list in it, 0664."""
+    make_shared(test.game / "fps/server", 0o2775, group=test.gid)
+    (test.game / LIST).chmod(0o664)
+
+
+def list_link_in_a_group_shared_server_folder(test):
+    group_shared_server_folder(test)
+    test.as_user(f"rm {LIST} && printf 'x\\r\\n' >{test.home}/storage/bans.cs && "
+                 f"ln -s {test.home}/storage/bans.cs {LIST}")
+
+
+def second_name_in_a_group_shared_server_folder(test):
+    group_shared_server_folder(test)
+    test.as_user(f"ln {LIST} {test.home}/storage/bans-backup.cs")
+
+
+def server_folder_everyone_may_write(test):
+    make_shared(test.game / "fps/server", 0o777)
+    (test.game / LIST).chmod(0o666)
+
+
+def least_privilege_layout(test):
+    """Root's game folder and fps, the game's own server folder."""
+    for path in [test.game, test.game / "fps"]:
+        os.chown(path, 0, 0)
+
+
+def least_privilege_layout_without_a_list(test):
+    least_privilege_layout(test)
+    (test.game / LIST).unlink()
+
+
+def least_privilege_second_name_of_a_root_file(test):
+    least_privilege_layout(test)
+    hard_link_of_a_root_file(test)
+
+
+def least_privilege_link_the_game_cannot_reach(test):
+    """A file of the game's in root's vault, which the game cannot enter."""
+    least_privilege_layout(test)
+    vault = test.root.parent / "vault"
+    vault.mkdir(mode=0o700)
+    (vault / "bans.cs").write_bytes(ROOT_LIST)
+    os.chown(vault / "bans.cs", test.uid, test.gid)
+    test.extra_watched.append(vault / "bans.cs")
+    test.as_user(f"rm {LIST} && ln -s {vault}/bans.cs {LIST}")
+
+
+def given_folder_a_link_through_a_folder_everyone_may_write(test):
+    shared = test.root.parent / "shared"
+    shared.mkdir()
+    shared.chmod(0o1777)
+    test.as_user(f"ln -s {test.root} {shared}/game")
+    return shared / "game"
+
+
+def given_folder_a_link_to_its_own_game(test):
+    test.as_user(f"ln -s {test.game} {test.home}/current")
+    return test.home / "current"
+
+
+def working_directory_reached_through_a_link(test):
+    """cd into the game user's link to root's game, then the command alone."""
+    test.as_user(f"ln -s {test.root} {test.home}/mine")
+    test.cwd, test.pwd = test.root, test.home / "mine"
+
+
+def working_directory_without_pwd(test):
+    test.pwd = None
+
+
+def decoy_spelling_beside_the_list(test):
+    test.as_user("cp fps/server/ipBanList.CS fps/server/ipbanlist.cs")
+
+
 # What users rely on.
 def list_deleted(test):
     test.as_user(f"rm {LIST}")
@@ -229,6 +345,15 @@ def cleared_under_its_own_name(test):
     test.assertFalse((test.game / "fps/SERVER/ipBanList.CS").exists())
 
 
+def game_list_cleared(test):
+    test.assertEqual((test.game / LIST).read_bytes(), CLEARED)
+
+
+def every_spelling_cleared(test):
+    for name in ["ipBanList.CS", "ipbanlist.cs"]:
+        test.assertEqual((test.game / "fps/server" / name).read_bytes(), CLEARED, name)
+
+
 def root_list_cleared(test):
     test.assertEqual((test.root_game / "lists/ipBanList.CS").read_bytes(), CLEARED)
 
@@ -239,7 +364,8 @@ ROWS = [
         list_link_to_a_missing_name_in_a_root_folder, LINK_REFUSED),
     Row("fps_link_into_a_root_tree", fps_link_into_a_root_tree, LINK_REFUSED),
     Row("server_link_into_a_root_tree", server_link_into_a_root_tree, LINK_REFUSED),
-    Row("hard_link_of_a_root_file", hard_link_of_a_root_file, OWNER_REFUSED),
+    Row("hard_link_of_a_root_file", hard_link_of_a_root_file, SECOND_NAME_REFUSED,
+        owners=("root", "user")),
     Row("list_link_to_a_block_device", list_link_to_a_block_device, LINK_REFUSED),
     Row("list_link_to_dev_null", list_link_to_dev_null, LINK_REFUSED),
     Row("list_link_to_roots_own_output", list_link_to_roots_own_output, LINK_REFUSED),
@@ -250,8 +376,27 @@ ROWS = [
         runner="other"),
     Row("server_a_link_through_a_folder_of_roots_group",
         server_a_link_through_a_folder_of_roots_group, NOT_WRITABLE),
-    Row("list_left_by_root", list_left_by_root, OWNER_REFUSED),
-    Row("list_left_by_root_writable_by_all", list_left_by_root_writable_by_all, OWNER_REFUSED),
+    Row("list_left_by_root", list_left_by_root, OWNER_REFUSED, owners=("root", "user")),
+    Row("fps_a_link_in_a_folder_everyone_may_write", fps_a_link_in_a_folder_everyone_may_write,
+        "in a folder that others than its owner may write; Quorvel follows no link there"),
+    Row("list_a_root_link_in_a_root_folder_everyone_may_write",
+        list_a_root_link_in_a_root_folder_everyone_may_write,
+        "in a folder that others than its owner may write; Quorvel follows no link there"),
+    Row("list_link_in_a_group_shared_server_folder", list_link_in_a_group_shared_server_folder,
+        "in a folder that others than its owner may write; Quorvel follows no link there"),
+    Row("second_name_in_a_group_shared_server_folder",
+        second_name_in_a_group_shared_server_folder, SECOND_NAME_REFUSED),
+    Row("working_directory_reached_through_a_link", working_directory_reached_through_a_link,
+        LINK_REFUSED, owners=("user", "root")),
+    Row("working_directory_without_pwd", working_directory_without_pwd,
+        "Give quorvel-clear the game folder by its full path.", status=2),
+    Row("least_privilege_second_name_of_a_root_file", least_privilege_second_name_of_a_root_file,
+        SECOND_NAME_REFUSED),
+    Row("least_privilege_link_the_game_cannot_reach", least_privilege_link_the_game_cannot_reach,
+        NOT_WRITABLE),
+    Row("given_folder_a_link_through_a_folder_everyone_may_write",
+        given_folder_a_link_through_a_folder_everyone_may_write,
+        "in a folder that others than its owner may write; Quorvel follows no link there"),
     Row("list_deleted", list_deleted, check=owned_by_the_user),
     Row("list_with_a_second_hard_link", list_with_a_second_hard_link, check=both_links_cleared),
     Row("server_an_absolute_link_to_own_storage", server_an_absolute_link_to_own_storage,
@@ -262,18 +407,48 @@ ROWS = [
     Row("root_tree_with_a_relative_link", root_tree_with_a_relative_link, check=root_list_cleared),
     Row("list_cleared_by_the_games_user", list_cleared_by_the_games_user,
         check=owned_by_the_user, runner="user"),
+    Row("list_left_by_root_writable_by_all", list_left_by_root_writable_by_all,
+        check=game_list_cleared),
+    Row("group_shared_server_folder", group_shared_server_folder, check=game_list_cleared),
+    Row("group_shared_server_folder_by_the_games_user", group_shared_server_folder,
+        check=game_list_cleared, runner="user"),
+    Row("server_folder_everyone_may_write_by_another_user", server_folder_everyone_may_write,
+        check=game_list_cleared, runner="other"),
+    Row("least_privilege_layout", least_privilege_layout, check=game_list_cleared),
+    Row("least_privilege_layout_list_made", least_privilege_layout_without_a_list,
+        check=owned_by_the_user),
+    Row("given_folder_a_link_to_its_own_game", given_folder_a_link_to_its_own_game,
+        check=game_list_cleared),
+    Row("given_folder_a_link_to_its_own_game_by_the_user", given_folder_a_link_to_its_own_game,
+        check=game_list_cleared, runner="user"),
+    Row("working_directory_named_by_pwd", lambda test: None, check=game_list_cleared),
+    Row("decoy_spelling_beside_the_list", decoy_spelling_beside_the_list,
+        check=every_spelling_cleared),
 ]
 
 
 def add_user(prefix):
+    """A throwaway user whose group's number is not its own number, so that
+    taking the folder's group, not the user's number, stays tested."""
     name = f"{prefix}{secrets.token_hex(3)}"
-    subprocess.run(["useradd", "--system", "--user-group", "--no-create-home",
+    subprocess.run(["groupadd", "--system", name], check=True, env=BARE)
+    subprocess.run(["useradd", "--system", "--gid", name, "--no-create-home",
                     "--shell", "/usr/sbin/nologin", name], check=True, env=BARE)
+    entry = pwd.getpwnam(name)
+    if entry.pw_uid == entry.pw_gid:
+        subprocess.run(["groupmod", "--gid", str(free_gid(entry.pw_uid)), name], check=True,
+                       env=BARE)
     return name
+
+
+def free_gid(taken):
+    return next(gid for gid in range(taken + 1, taken + 1000)
+                if gid not in {group.gr_gid for group in grp.getgrall()})
 
 
 def remove_user(name):
     subprocess.run(["userdel", name], check=False, env=BARE)
+    subprocess.run(["groupdel", name], check=False, env=BARE, stderr=subprocess.DEVNULL)
 
 
 @unittest.skipUnless(AS_ROOT, "adding users and running as root need root")
@@ -284,6 +459,7 @@ class OtherUsersTest(unittest.TestCase):
         cls.addClassCleanup(remove_user, cls.user)
         entry = pwd.getpwnam(cls.user)
         cls.uid, cls.gid = entry.pw_uid, entry.pw_gid
+        assert cls.uid != cls.gid, "the user's group must have a number of its own"
         # Other users run a copy: the build may sit in a folder only root may enter.
         programs = tempfile.mkdtemp(prefix="quorvel-program-")
         cls.addClassCleanup(shutil.rmtree, programs)
@@ -323,6 +499,9 @@ class OtherUsersTest(unittest.TestCase):
         (self.third / "authorized_keys").write_bytes(b"ssh-ed25519 AAAA key\n")
         os.chown(self.third, NOBODY, NOBODY)
         os.chown(self.third / "authorized_keys", NOBODY, NOBODY)
+        # Where a run without a folder starts, and what PWD says of it.
+        self.cwd, self.pwd = self.game, self.game
+        self.extra_watched = []
 
     def as_user(self, script):
         """Runs a shell script as the game's user in its game folder."""
@@ -335,9 +514,14 @@ class OtherUsersTest(unittest.TestCase):
                "user": {"user": self.uid, "group": self.gid, "extra_groups": []},
                "other": {"user": NOBODY, "group": NOBODY, "extra_groups": []}}[runner]
         arguments = [] if folder is None else [str(folder)]
-        return subprocess.run(["timeout", "20", self.program, *arguments], cwd=self.game,
-                              env=BARE, stdout=stdout, stderr=subprocess.PIPE, timeout=30,
+        env = dict(BARE, **({} if self.pwd is None else {"PWD": str(self.pwd)}))
+        return subprocess.run(["timeout", "20", self.program, *arguments], cwd=self.cwd,
+                              env=env, stdout=stdout, stderr=subprocess.PIPE, timeout=30,
                               umask=0o022, **ids)
+
+    def new_files(self):
+        """Files below the game folder that were not there before the run."""
+        return sorted(set(names_below(self.game)) - set(self.before["game"]))
 
     def assert_nothing_outside(self):
         self.assertEqual(self.watch.touched(), [], "files of root's or the third user's opened")
@@ -345,8 +529,9 @@ class OtherUsersTest(unittest.TestCase):
         self.assertEqual(snapshot(self.third), self.before["third"], "the third user's files")
 
     def take_snapshots(self):
-        self.before = {"root": snapshot(self.root), "third": snapshot(self.third)}
-        self.watch = Watch(regular_files(self.root, self.third))
+        self.before = {"root": snapshot(self.root), "third": snapshot(self.third),
+                       "game": names_below(self.game)}
+        self.watch = Watch(regular_files(self.root, self.third) + self.extra_watched)
 
     def check(self, row):
         folder = row.plant(self)
@@ -360,13 +545,18 @@ class OtherUsersTest(unittest.TestCase):
             result = self.run_command(folder, row.runner)
         stderr = result.stderr.decode()
         if row.refused:
-            self.assertEqual(result.returncode, 1, stderr)
+            self.assertEqual(result.returncode, row.status, stderr)
             self.assertEqual(result.stdout, b"")
-            self.assertIn(row.refused.split(";")[0], " ".join(stderr.split()))
+            said = " ".join(line.removeprefix("quorvel-clear: ") for line in stderr.split("\n"))
+            self.assertIn(row.refused.split(";")[0], " ".join(said.split()))
+            for owner in row.owners:
+                name = {"root": "root", "user": self.user}[owner]
+                self.assertRegex(stderr, rf"\b{name}\b", f"the refusal names {owner}")
+            self.assertEqual(self.new_files(), [], "a refusal leaves no new file")
         else:
             self.assertEqual(result.returncode, 0, stderr)
             self.assertEqual(stderr, "")
-            self.assertRegex(result.stdout.decode(), r"^Cleared /\S+\n\Z")
+            self.assertRegex(result.stdout.decode(), r"^(Cleared /\S+\n)+\Z")
             row.check(self)
         self.assert_nothing_outside()
 
