@@ -60,8 +60,13 @@ constexpr std::string_view kRemoveListAdvice =
     "Remove the list with rm (rm removes the name only) and try again: Quorvel then makes a "
     "new list.";
 #endif
+// Only a run by root places its working directory by PWD, which Windows has not.
+#ifdef _WIN32
+constexpr std::string_view kWorkingFolderAdvice = kFolderMissingAdvice;
+#else
 constexpr std::string_view kWorkingFolderAdvice =
     "Start Quorvel with quorvel-open and the game folder's full path.";
+#endif
 constexpr std::string_view kCommandWorkingFolderAdvice =
     "Give " QUORVEL_COMMAND " the game folder by its full path.";
 

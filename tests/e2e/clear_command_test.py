@@ -19,7 +19,7 @@ import typing
 import unittest
 
 import front_ends
-from harness import CLEARED, LINK_REFUSED, LIST, NOT_A_FILE, GameTest, ban_list
+from harness import CLEARED, LIST, NOT_A_FILE, GameTest, ban_list
 
 WINE = front_ends.WINE
 COMMAND = "quorvel-clear"
@@ -27,6 +27,9 @@ VERSION = os.environ.get("QUORVEL_VERSION", "")
 OLD_LIST = ban_list(3)
 # The advice of each failure, for one who gives the folder on a command line.
 FOLDER_MISSING = f"Give {COMMAND} the BlockLand0002 folder, or run it in that folder."
+LINK_REFUSED_ADVICE = ("Remove the link with rm, which removes the link only, never what it leads "
+                       "to, and try again; where it stood for the fps or server folder, put that "
+                       "folder itself in its place first.")
 NOT_WRITABLE = ("Make sure the ban list is not read-only or open in another program, and that "
                 "you may write to its folder.")
 # Windows numbers: 3 path not found, 5 access denied, 32 sharing violation.
@@ -109,17 +112,42 @@ def shown(path, resolve=True):
                    for c in path.decode("utf-8", "surrogateescape"))
 
 
-def failure(number, path, advice, resolve=True, description=None):
+def failure(number, path, advice, resolve=True, description=None, which=None):
     """The error box's text, a paragraph a line, each naming the program, as
     standard error carries it; the system's description is matched, not
-    spelled out, under Wine unless given."""
+    spelled out, under Wine unless given. `which` is the line that says which
+    folder is missing."""
     if description is not None:
         description = re.escape(description)
     else:
         description = r"\S[^\n]*" if WINE else re.escape(os.strerror(number))
     return (rf"{PREFIX}The ban list could not be cleared\.\n"
             rf"{PREFIX}Error {number}: {description}\n"
-            rf"{PREFIX}File: {re.escape(shown(path, resolve))}\n"
+            + (rf"{PREFIX}{re.escape(which)}\n" if which else "")
+            + rf"{PREFIX}File: {re.escape(shown(path, resolve))}\n"
+            rf"{PREFIX}{re.escape(advice)}\n")
+
+
+def no_folder(folder):
+    return f"There is no folder {shown(folder)}."
+
+
+def holds_no_server(folder):
+    return f"{shown(folder)} holds no fps/server folder."
+
+
+# The one safe fix for a list that is no regular file, in each system's words.
+REMOVE_LIST = ("Remove the list with del and try again: Quorvel then makes a new list." if WINE
+               else "Remove the list with rm (rm removes the name only) and try again: Quorvel "
+               "then makes a new list.")
+
+
+def refusal(path, reason, advice):
+    """A refusal's text: Quorvel's own words, no system error; `reason` is a
+    pattern, as the owners' names in it differ from run to run."""
+    return (rf"{PREFIX}Quorvel refused to write the ban list\.\n"
+            rf"{PREFIX}{reason}\n"
+            rf"{PREFIX}File: {re.escape(shown(path))}\n"
             rf"{PREFIX}{re.escape(advice)}\n")
 
 
@@ -226,7 +254,8 @@ def in_the_order_they_happened(cleared):
     """What several_folders_one_failing writes, both streams in one."""
     first, last = cleared
     return (cleared_lines([first])
-            + failure(NO_SUCH_FOLDER, first.parent / "missing" / LIST, FOLDER_MISSING)
+            + failure(NO_SUCH_FOLDER, first.parent / "missing" / LIST, FOLDER_MISSING,
+                      which=holds_no_server(first.parent / "missing"))
             + cleared_lines([last]))
 
 
@@ -288,13 +317,15 @@ CASES = [
     Case("current_folder", current_folder, 0, cleared_lines),
     Case("several_folders_one_failing", several_folders_one_failing, 1,
          cleared_lines,
-         lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING)),
+         lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING,
+                              which=holds_no_server(game / "missing"))),
     Case("no_server_folder", no_server_folder, 1, nothing,
-         lambda game: failure(NO_SUCH_FOLDER, game / LIST, FOLDER_MISSING)),
+         lambda game: failure(NO_SUCH_FOLDER, game / LIST, FOLDER_MISSING,
+                              which=holds_no_server(game))),
     # The system's description in the user's language, the rest in the program's.
     Case("no_server_folder_in_german", no_server_folder, 1, nothing,
          lambda game: failure(NO_SUCH_FOLDER, game / LIST, FOLDER_MISSING,
-                              description=PATH_NOT_FOUND_IN_GERMAN),
+                              description=PATH_NOT_FOUND_IN_GERMAN, which=holds_no_server(game)),
          platforms=("wine",), locale=GERMAN),
     Case("read_only_list", read_only_list, 1, nothing,
          lambda game: failure(ACCESS_DENIED, game / LIST, NOT_WRITABLE), unprivileged=True),
@@ -305,8 +336,11 @@ CASES = [
     # Root's own link leads anywhere, but a device is no list; Wine shows the
     # link as the device itself.
     Case("list_a_link_to_dev_null", list_a_link_to_dev_null, 1, nothing,
-         lambda game: failure(5 if WINE else errno.EPERM, game / LIST,
-                              NOT_A_FILE if WINE or os.geteuid() == 0 else LINK_REFUSED)),
+         lambda game: (refusal(game / LIST, re.escape(NOT_A_FILE), REMOVE_LIST)
+                       if WINE or os.geteuid() == 0 else
+                       refusal(game / LIST, r"It is a link of \S+'s to a file or folder of root's; "
+                               r"Quorvel follows a link only to its owner's own files\.",
+                               LINK_REFUSED_ADVICE))),
     Case("non_utf8_name", non_utf8_name, 0, cleared_lines,
          platforms=("gtk",)),
     Case("non_ascii_name", non_ascii_name, 0, cleared_lines),
@@ -316,7 +350,8 @@ CASES = [
     Case("empty_name", empty_name, 1, nothing,
          lambda game: failure(NO_SUCH_FOLDER, LIST, FOLDER_MISSING, resolve=False)),
     Case("quiet_still_tells_a_failure", quiet_one_failing, 1, nothing,
-         lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING)),
+         lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING,
+                              which=no_folder(game / "missing"))),
     Case("shared_log_in_the_order_it_happened", several_folders_one_failing, 1,
          in_the_order_they_happened, shared_log=True),
     Case("folder_named_like_an_option", folder_named_like_an_option, 0,
@@ -325,7 +360,8 @@ CASES = [
     Case("drive_relative_folder", drive_relative_folder, 0, cleared_lines,
          platforms=("wine",)),
     Case("drive_root", drive_root, 1, nothing,
-         lambda game: failure(NO_SUCH_FOLDER, pathlib.Path("/") / LIST, FOLDER_MISSING),
+         lambda game: failure(NO_SUCH_FOLDER, pathlib.Path("/") / LIST, FOLDER_MISSING,
+                              which=f"{shown(pathlib.Path('/'))} holds no fps/server folder."),
          platforms=("wine",)),
     Case("quiet", quiet, 0, nothing),
     Case("unknown_option", unknown_option, 2, nothing,
@@ -365,7 +401,8 @@ class ClearCommandTest(GameTest):
         if unprivileged:
             self.game.chmod(0o755)
         return subprocess.run(command + [os.fsencode(argument) for argument in arguments],
-                              cwd=self.game, env=environment(home, locale),
+                              cwd=self.game,
+                              env=front_ends.in_folder(environment(home, locale), self.game),
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT if shared_log else subprocess.PIPE,
                               timeout=60)
@@ -457,7 +494,8 @@ class LostOutputTest(GameTest):
     def test_a_pipe_closed_after_its_first_line_is_no_death_by_sigpipe(self):
         names = self.folders()
         status, first, stderr = first_line_then_closed(
-            front_ends.command() + names, cwd=self.game, env=environment(self.game),
+            front_ends.command() + names, cwd=self.game,
+            env=front_ends.in_folder(environment(self.game), self.game),
             stdin=subprocess.DEVNULL)
         self.assertTrue(first.startswith(b"Cleared "), first)
         self.assert_lost_but_cleared(status, stderr, names)
@@ -538,7 +576,7 @@ class WindowsProgramTest(GameTest):
         game_folder(self, self.game)
         log = self.game.parent / f"{self.game.name}.trace"
         self.addCleanup(log.unlink, missing_ok=True)
-        env = dict(environment(self.game), QUORVEL_WINEDEBUG="+relay")
+        env = dict(environment(self.game), QUORVEL_WINEDEBUG="+relay", PWD=str(self.game))
         with open(log, "w") as trace:
             done = subprocess.run(front_ends.command() + ["-q"], cwd=self.game, env=env,
                                   stdout=subprocess.DEVNULL, stderr=trace, timeout=240)
@@ -555,7 +593,7 @@ class WindowsProgramTest(GameTest):
         CreateFileW on names below the game folder, as (name, arguments)."""
         log = self.game.parent / f"{self.game.name}.opens"
         self.addCleanup(log.unlink, missing_ok=True)
-        env = dict(environment(self.game), QUORVEL_WINEDEBUG="+relay")
+        env = dict(environment(self.game), QUORVEL_WINEDEBUG="+relay", PWD=str(self.game))
         with open(log, "w") as trace:
             done = subprocess.run(front_ends.command() + ["-q", str(folder)], cwd=self.game,
                                   env=env, stdout=subprocess.DEVNULL, stderr=trace, timeout=240)
@@ -603,7 +641,8 @@ class WindowsProgramTest(GameTest):
         # Wide enough that the console breaks no line of it.
         fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 250, 0, 0))
         program = subprocess.Popen(front_ends.command() + [NON_ASCII_NAME], cwd=self.game,
-                                   env=dict(environment(self.game), TERM="dumb"),
+                                   env=dict(environment(self.game), TERM="dumb",
+                                            PWD=str(self.game)),
                                    stdin=terminal, stdout=terminal, stderr=terminal)
         os.close(terminal)
         shown_on_terminal = b""

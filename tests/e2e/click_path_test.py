@@ -65,7 +65,9 @@ class ClickPathTest(GameTest):
         return on_list, listings
 
     def assert_one_open_write_close(self, on_list):
-        opens = [line for line in on_list if re.search(r"\bopenat?\(", line)]
+        # Looking at the entry (O_PATH) opens nothing that could be read or written.
+        opens = [line for line in on_list if re.search(r"\bopenat?\(", line)
+                 and "O_PATH" not in line]
         self.assertEqual(len(opens), 1, opens)
         flags = set(re.search(r'", ([A-Z_|]+)', opens[0]).group(1).split("|"))
         # Never through a link, never waiting, and cut only once it is checked.
@@ -77,20 +79,24 @@ class ClickPathTest(GameTest):
         writes = [line for line in on_list if re.search(r"\bwrite\(", line)]
         self.assertEqual(len(writes), 1, writes)
         self.assertRegex(writes[0], CLEARED_WRITE)
-        self.assertEqual(len([line for line in on_list if re.search(r"\bclose\(", line)]), 1)
+        # What looked at the list and what wrote it, each closed once.
+        self.assertEqual(len([line for line in on_list if re.search(r"\bclose\(", line)]), 2)
         self.assertEqual([line for line in on_list if re.search(r"\b(p?read|readv)\(", line)], [],
                          "the old list is never read")
 
-    def test_with_the_exact_name_one_open_one_write_one_close_and_no_listing(self):
+    def assert_server_folder_listed_once(self, listings):
+        """Once, for every spelling the game may read, the exact one too."""
+        self.assertEqual(len([line for line in listings if "fps/server>" in line]), 1, listings)
+
+    def test_with_the_exact_name_one_open_one_write_one_close(self):
         on_list, listings = self.trace_one_click(LIST.name)
         self.assert_one_open_write_close(on_list)
-        self.assertEqual(listings, [], "no folder is listed when the name is exact")
+        self.assert_server_folder_listed_once(listings)
 
     def test_a_name_in_other_case_is_found_by_listing_its_folder(self):
         on_list, listings = self.trace_one_click("ipbanlist.cs")
         self.assert_one_open_write_close(on_list)
-        self.assertEqual(len(listings), 1, listings)
-        self.assertIn("fps/server", listings[0])
+        self.assert_server_folder_listed_once(listings)
 
     def test_200_clicks_leave_no_descriptor_behind(self):
         self.make_server_folder(ban_list(10))

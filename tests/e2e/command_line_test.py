@@ -44,7 +44,8 @@ class Program:
         for name in ["QUORVEL_WINE_RUN", "QUORVEL_WINEPREFIX"]:
             if name in os.environ:
                 env[name] = os.environ[name]
-        done = subprocess.run(self.command + arguments, cwd=self.game, env=env,
+        done = subprocess.run(self.command + arguments, cwd=self.game,
+                              env=dict(env, PWD=str(self.game)),
                               stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
         stdout, stderr = (stream.replace(b"\r\n", b"\n").decode("utf-8", "surrogateescape")
                           for stream in (done.stdout, done.stderr))

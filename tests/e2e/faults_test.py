@@ -170,7 +170,6 @@ class Fault:
     advice: str
     unprivileged: bool = False
     written: bool = False  # the list was cut and written before the failure
-    made_empty: bool = False  # a new list was made, and no byte of it fitted
 
 
 # Windows numbers: 3 path not found, 5 access denied, 32 sharing violation,
@@ -182,7 +181,8 @@ FAULTS = [
     Fault(list_name_taken_by_a_folder, errno.EISDIR, 5, NOT_WRITABLE),
     Fault(read_only_list, errno.EACCES, 5, NOT_WRITABLE, unprivileged=True),
     Fault(folder_without_write_permission, errno.EACCES, 5, NOT_WRITABLE, unprivileged=True),
-    Fault(full_device, errno.ENOSPC, 112, WRITE_FAILED, made_empty=True),
+    # The list made there takes no byte and is removed again: no new file stays.
+    Fault(full_device, errno.ENOSPC, 112, WRITE_FAILED),
     Fault(read_only_file_system, errno.EROFS, 5, NOT_WRITABLE),
     Fault(link_loop, errno.ELOOP, 1921, NOT_WRITABLE),
     Fault(fifo_without_a_reader, errno.ENXIO, None, NOT_WRITABLE),  # the window did not freeze
@@ -219,9 +219,6 @@ class FaultTest(GameTest):
         if fault.written:
             kind, mode, _ = before[LIST.as_posix()]
             before[LIST.as_posix()] = (kind, mode, CLEARED)
-        if fault.made_empty:
-            self.assertEqual(snapshot(self.game).pop(LIST.as_posix())[2], b"")
-            (self.game / LIST).unlink()
         self.assertEqual(snapshot(self.game), before, "the game folder is as it was")
 
     def check_box_reads(self, fault, number, program, bus, user):

@@ -50,7 +50,8 @@ class FootprintTest(unittest.TestCase):
         # Whole paths: strace cuts strings at 32 characters unless told.
         trace = (["strace", "-f", "-qq", "-s", str(PATH_MAX), "-e", "trace=%file", "-o", traced_to]
                  if traced_to else [])
-        process = subprocess.Popen(trace + command, cwd=self.folder, env=self.env,
+        process = subprocess.Popen(trace + command, cwd=self.folder,
+                                   env=dict(self.env, PWD=str(self.folder)),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         pid = process.pid
         try:

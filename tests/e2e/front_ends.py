@@ -70,6 +70,12 @@ def environment(accessibility_bus=None):
     return env
 
 
+def in_folder(env, folder):
+    """The environment a shell gives a program it starts in `folder`: PWD
+    names it, by which a run by root places its working directory."""
+    return dict(env, PWD=os.fsdecode(folder))
+
+
 def shut_down(wine_prefix=None):
     """Ends what a front end leaves behind once its programs have exited."""
     if WINE:

@@ -140,7 +140,9 @@ class Running:
 
     def __init__(self, game, command, env=None, display_dpi=REFERENCE_DPI, scale=1, **popen):
         popen.setdefault("stdin", subprocess.DEVNULL)
-        self.process = subprocess.Popen(command, cwd=game, env=env or front_ends.environment(),
+        self.process = subprocess.Popen(command, cwd=game,
+                                        env=front_ends.in_folder(env or front_ends.environment(),
+                                                                 game),
                                         **popen)
         self.window = x11.wait_for_window(CAPTION)
         self.layout = Layout.of_window(self.window, display_dpi, scale)

@@ -51,7 +51,7 @@ class WaylandTest(GameTest):
         env = front_ends.environment()
         del env["DISPLAY"]  # nothing to fall back to
         env.update(GDK_BACKEND="wayland", WAYLAND_DISPLAY=SOCKET, XDG_RUNTIME_DIR=runtime,
-                   WAYLAND_DEBUG="client")
+                   WAYLAND_DEBUG="client", PWD=str(self.game))
         log = self.game / "stderr"
         with open(log, "w") as stderr:
             program = subprocess.Popen([os.environ["QUORVEL_PROGRAM"]], cwd=self.game, env=env,

@@ -122,12 +122,13 @@ std::vector<int> ErrorsToldApart() {
   return codes;
 }
 
-// Every problem the box has advice for: those of a failed open, and the
-// refusals of what another user may have put in the game folder.
+// Every problem the box has advice for: each that the reset may give.
 std::set<BanListProblem> Problems() {
-  std::set<BanListProblem> problems{OtherErrors(), BanListProblem::kLinkRefused,
-                                    BanListProblem::kOwnerRefused, BanListProblem::kNotAFile};
-  for (const int code : ErrorsToldApart()) problems.insert(ProblemOfOpenError(code));
+  std::set<BanListProblem> problems;
+  for (int problem = static_cast<int>(BanListProblem::kGameFolderMissing);
+       problem <= static_cast<int>(BanListProblem::kWorkingFolderUnknown); ++problem) {
+    problems.insert(static_cast<BanListProblem>(problem));
+  }
   return problems;
 }
 
