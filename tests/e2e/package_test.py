@@ -1062,8 +1062,9 @@ class InstalledLauncherTest(GameTest):
                     window = x11.wait_for_window(CAPTION)
                     pid = x11.window_pid(window)
                     self.assertEqual(os.stat(f"/proc/{pid}/cwd").st_ino, self.game.stat().st_ino)
-                    self.assertIn(f"PWD={link}".encode(),
-                                  pathlib.Path(f"/proc/{pid}/environ").read_bytes().split(b"\0"))
+                    environ = pathlib.Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+                    self.assertEqual([entry for entry in environ if entry.startswith(b"PWD=")],
+                                     [f"PWD={link}".encode()])
                     x11.click(window, *Layout.of_window(window).button_middle)
                     self.assert_cleared()
                 finally:  # the next case looks for a window of its own

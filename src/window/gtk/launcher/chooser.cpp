@@ -73,8 +73,8 @@ std::optional<std::string> LastRemembered() {
 // A folder picked in the chooser that opens at start, or nothing on a cancel.
 std::optional<std::string> PickFolder(const std::string& start) {
   GtkWidget* chooser =
-      gtk_file_chooser_dialog_new(kTitle, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-                                  "_Cancel", GTK_RESPONSE_CANCEL, "_Open", kPicked, nullptr);
+      gtk_file_chooser_dialog_new(kTitle, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+                                  GTK_RESPONSE_CANCEL, "_Open", kPicked, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(chooser), kPicked);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
   std::optional<std::string> folder;
