@@ -3,13 +3,17 @@ the .zip of Quorvel.exe."""
 
 import configparser
 import contextlib
+import ctypes
 import email.utils
 import functools
 import glob
+import grp
 import gzip
 import os
 import pathlib
+import pwd
 import re
+import secrets
 import shutil
 import signal
 import stat
@@ -27,8 +31,8 @@ import accessibility
 import front_ends
 import readme
 import x11
-from harness import (APP_ID, CAPTION, CLEARED, LIST, GameTest, Layout, Running, start_display,
-                     stop_display, wait_until)
+from harness import (APP_ID, CAPTION, CLEARED, ERROR_BOX, LIST, GameTest, Layout, Running, ban_list,
+                     start_display, stop_display, wait_until)
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "resources"))
 import artwork  # noqa: E402  the sizes the icon is drawn at
@@ -441,13 +445,13 @@ class SessionBus:
         self.process.wait()
 
 
-def on_a_terminal(command, env, cwd=None, timeout=20, meanwhile=None):
+def on_a_terminal(command, env, cwd=None, timeout=20, meanwhile=None, **popen):
     """Runs the command as from a shell, its standard error on a terminal, and
     what is done meanwhile while it runs; gives its status, standard output and
     what it wrote on the terminal."""
     terminal, its_end = os.openpty()
     started = subprocess.Popen(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.PIPE, stderr=its_end, text=True)
+                               stdout=subprocess.PIPE, stderr=its_end, text=True, **popen)
     os.close(its_end)
     try:
         if meanwhile:
@@ -489,6 +493,14 @@ def recent_places(places):
         for folder, stamp, command in places))
 
 
+def recent_folders(recent):
+    """Every place among the desktop's recent places, whoever registered it."""
+    if not recent.exists():
+        return set()
+    return {urllib.parse.unquote(mark.get("href").removeprefix("file://"))
+            for mark in ElementTree.parse(recent).getroot().iter("bookmark")}
+
+
 def registered_by_launcher(recent):
     """The folders the launcher put among the desktop's recent places."""
     if not recent.exists():
@@ -520,6 +532,63 @@ NO_DISPLAY = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set): on a host
 # The launcher's own boxes, when no terminal reads its standard error.
 LAUNCHER_BOX = f"^{re.escape(identity('QUORVEL_NAME'))}$"
 GIO = shutil.which("gio") or "gio"
+# The report's box, in which the launcher tells a folder it would not enter.
+REFUSED_BOX = "^Quorvel - Refused$"
+REFUSED = "Quorvel refused to write the ban list."
+NOT_CLEARED = "The ban list could not be cleared."
+REMOVE_THE_LINK = "Remove the link with rm, which removes the link only"
+FOLDER_ADVICE = "choose the BlockLand0002 folder, or run quorvel-open with that folder."
+AS_ROOT = os.geteuid() == 0
+BARE = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"}
+NOBODY = 65534
+# The chooser's pick while the game's user swaps the folder for a link.
+SWAP_TRIES = 8
+SWAP_SECONDS = 150
+
+
+def add_game_user():
+    """A throwaway user whose group number is not its user number, so that a
+    mix-up of the two shows."""
+    name = f"qvopen{secrets.token_hex(3)}"
+    subprocess.run(["useradd", "--system", "--user-group", "--no-create-home",
+                    "--shell", "/usr/sbin/nologin", name], check=True, env=BARE)
+    entry = pwd.getpwnam(name)
+    if entry.pw_gid == entry.pw_uid:
+        taken = {group.gr_gid for group in grp.getgrall()}
+        free = next(gid for gid in range(entry.pw_uid - 1, 100, -1) if gid not in taken)
+        subprocess.run(["groupmod", "--gid", str(free), name], check=True, env=BARE)
+    return name
+
+
+def remove_game_user(name):
+    subprocess.run(["userdel", name], check=False, env=BARE)
+
+
+def entries(top):
+    """Every entry below `top`, with the bytes of each file; links unfollowed."""
+    return {str(path.relative_to(top)): path.read_bytes() if path.is_file() and
+            not path.is_symlink() else os.lstat(path).st_mode
+            for path in top.rglob("*")}
+
+
+def exchange(name, other):
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.renameat2(-100, os.fsencode(name), -100, os.fsencode(other), 2) != 0:
+        raise OSError(ctypes.get_errno(), "renameat2", str(name))
+
+
+def swap_in_a_loop(name, other, seconds, ids):
+    """Exchanges the two names again and again, as the user `ids` names,
+    until killed or the time is up."""
+    script = ("import ctypes, os, sys, time\n"
+              "libc = ctypes.CDLL(None, use_errno=True)\n"
+              "end = time.monotonic() + float(sys.argv[3])\n"
+              "a, b = os.fsencode(sys.argv[1]), os.fsencode(sys.argv[2])\n"
+              "while time.monotonic() < end:\n"
+              "    libc.renameat2(-100, a, -100, b, 2)\n")  # AT_FDCWD, RENAME_EXCHANGE
+    python = shutil.which("python3", path=BARE["PATH"])
+    return subprocess.Popen([python, "-c", script, str(name), str(other), str(seconds)],
+                            env=BARE, **ids)
 
 
 @unittest.skipUnless(KIND == "deb", "the .deb is made by the Linux build")
@@ -537,6 +606,12 @@ class InstalledLauncherTest(GameTest):
         cls.entry = cls.usr / f"share/applications/{APP_ID}.desktop"
         cls.launcher = cls.usr / "bin/quorvel-open"
         cls.bus = SessionBus(cls.root.name)
+        os.chmod(cls.root.name, 0o755)  # other users run the launcher too
+        if AS_ROOT:
+            cls.game_user = add_game_user()
+            cls.addClassCleanup(remove_game_user, cls.game_user)
+            entry = pwd.getpwnam(cls.game_user)
+            cls.as_game_user = {"user": entry.pw_uid, "group": entry.pw_gid, "extra_groups": []}
 
     @classmethod
     def tearDownClass(cls):
@@ -557,7 +632,8 @@ class InstalledLauncherTest(GameTest):
     @staticmethod
     def end_what_waits_for_the_user():
         """A chooser or a box a failed test left open would answer the next test's keys."""
-        for window in x11.visible_windows(CHOOSER) + x11.visible_windows(LAUNCHER_BOX):
+        for window in (x11.visible_windows(CHOOSER) + x11.visible_windows(LAUNCHER_BOX) +
+                       x11.visible_windows(REFUSED_BOX) + x11.visible_windows(ERROR_BOX)):
             with contextlib.suppress(ProcessLookupError):
                 os.kill(x11.window_pid(window), signal.SIGKILL)
 
@@ -630,7 +706,7 @@ class InstalledLauncherTest(GameTest):
         self.launch()
         self.choose(str(parent), "Return")
         x11.press(x11.wait_for_window(LAUNCHER_BOX), "Return")
-        self.assertEqual(registered_by_launcher(self.recent), set(),
+        self.assertEqual(recent_folders(self.recent), set(),
                          "a folder without the server's is not remembered")
         # The chooser again, inside the folder refused: the game folder is found by its name.
         self.choose(self.game.name, "Return")
@@ -639,6 +715,7 @@ class InstalledLauncherTest(GameTest):
         x11.send_wm_delete(window)
         self.assertTrue(wait_until(lambda: not x11.visible_windows(CAPTION)))
         self.assertEqual(registered_by_launcher(self.recent), {str(self.game)})
+        self.assertEqual(recent_folders(self.recent), {str(self.game)}, "only what was entered")
         # Next time the chooser opens in that folder: accepting it starts Quorvel there.
         self.launch()
         x11.press(x11.wait_for_window(CHOOSER), "alt+o")
@@ -715,7 +792,7 @@ class InstalledLauncherTest(GameTest):
         self.assertTrue(wait_until(lambda: set(x11.visible_windows(CHOOSER)) - {first}),
                         "the chooser did not open again")
         self.assertFalse(x11.visible_windows(CAPTION), "started in a folder refused")
-        self.assertEqual(registered_by_launcher(self.recent), set())
+        self.assertEqual(recent_folders(self.recent), set())
 
     def test_given_a_folder_it_says_nothing_on_its_terminal(self):
         """GLib's own debugging left unset, as a user has it."""
@@ -830,7 +907,6 @@ class InstalledLauncherTest(GameTest):
     def test_launcher_refuses_what_it_cannot_enter_or_start(self):
         lone = self.folder("quorvel-lone-")
         shutil.copy(self.launcher, lone)
-        missing = self.game / "no"
         no_display = self.without_a_display()
         usage = "\nTry 'quorvel-open --help' for more information."
         cases = {  # command, environment, status, its lines (patterns)
@@ -838,11 +914,6 @@ class InstalledLauncherTest(GameTest):
                             "quorvel-open: one folder at most" + usage),
             "an unknown option": ([self.launcher, "--bogus", self.game], self.env, 2,
                                   "quorvel-open: unknown option '--bogus'" + usage),
-            "a folder named as an option, after --": ([self.launcher, "--", "-x"], self.env, 2,
-                                                      "cannot enter -x: No such file"),
-            "a missing folder": ([self.launcher, missing], self.env, 2,
-                                 f"cannot enter {missing}"),
-            "a file for a folder": ([self.launcher, self.entry], self.env, 2, "Not a directory"),
             # The display is looked for first, whatever the command line holds.
             "no display to ask on": ([self.launcher], no_display, 2, NO_DISPLAY),
             "no display, a folder": ([self.launcher, self.game], no_display, 2, NO_DISPLAY),
@@ -864,32 +935,227 @@ class InstalledLauncherTest(GameTest):
         self.assertEqual(list(self.game.iterdir()), [], "nothing is created")
 
     def test_without_a_terminal_a_refusal_also_shows_in_a_box(self):
-        bus = accessibility.Bus()
-        self.addCleanup(bus.stop)
-        env = {key: value for key, value in self.env.items() if key != "NO_AT_BRIDGE"}
-        env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
-        started = subprocess.Popen([self.launcher, self.entry], env=env, cwd=self.home,
-                                   stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        self.addCleanup(lambda: started.poll() is None and started.kill())
+        started = self.without_a_terminal([self.launcher, "--bogus"])
         self.assertTrue(wait_until(lambda: self.box_of(started.pid)), "no box")
-        words = f"cannot enter {self.entry}: Not a directory"
-
-        def shown():
-            with contextlib.suppress(subprocess.CalledProcessError):  # not on the bus yet
-                return bus.tree(started.pid).texts()
-            return ""
-        self.assertTrue(wait_until(lambda: words in shown()), shown())
+        words = "unknown option '--bogus'"
+        self.assertTrue(wait_until(lambda: words in self.shown(started.pid)),
+                        self.shown(started.pid))
         self.assertIsNone(started.poll(), "it waits for the box")
         self.assertEqual(x11.wm_class(self.box_of(started.pid)), (APP_ID, APP_ID))
         x11.press(self.box_of(started.pid), "Return")
         _, line = started.communicate(timeout=20)
         self.assertEqual(started.returncode, 2)
-        self.assertEqual(line, f"quorvel-open: {words}\n")
+        self.assertTrue(line.startswith(f"quorvel-open: {words}\n"), line)
         self.assertFalse(self.box_of(started.pid))
 
+    def without_a_terminal(self, command, cwd=None):
+        """Starts the launcher as the menu does, read over AT-SPI on a bus of its own."""
+        bus = accessibility.Bus()
+        self.addCleanup(bus.stop)
+        env = {key: value for key, value in self.env.items() if key != "NO_AT_BRIDGE"}
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+        self.reader = bus
+        started = subprocess.Popen(command, env=env, cwd=cwd or self.home,
+                                   stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: started.poll() is None and started.kill())
+        return started
+
+    def shown(self, pid):
+        """What a screen reader is told of the program's windows."""
+        with contextlib.suppress(subprocess.CalledProcessError):  # not on the bus yet
+            return self.reader.tree(pid).texts()
+        return ""
+
+    def test_a_folder_it_cannot_enter_is_told_in_the_reports_words(self):
+        """On a terminal a line a paragraph, each naming the launcher; from the
+        menu the same in the report's box: its headline, details and advice."""
+        cases = {  # the folder given, the box's title, and what it says
+            "a missing folder": (self.game / "no", ERROR_BOX,
+                                 [NOT_CLEARED, "Error 2: No such file or directory",
+                                  f"File: {self.game / 'no'}", FOLDER_ADVICE]),
+            "a folder named as an option, after --": ("-x", ERROR_BOX,
+                                                      [NOT_CLEARED, "Error 2:", FOLDER_ADVICE]),
+            "a file for a folder": (self.entry, ERROR_BOX,
+                                    [NOT_CLEARED, "Error 20: Not a directory", FOLDER_ADVICE]),
+        }
+        if AS_ROOT:
+            link, _ = self.game_users_link_to_a_root_game()
+            cases["the game user's link to root's game"] = (link, REFUSED_BOX, [
+                REFUSED, f"It is a link of {self.game_user}'s to a file or folder of root's",
+                f"File: {link}", REMOVE_THE_LINK])
+        for name, (folder, title, said) in cases.items():
+            with self.subTest(name, on="a terminal"):
+                arguments = ["--", folder] if name.endswith("after --") else [folder]
+                done, _, lines = on_a_terminal([self.launcher, *arguments], self.env,
+                                               cwd=self.game)
+                self.assertEqual(done, 2, lines)
+                lines = lines.replace("\r\n", "\n")
+                self.assertEqual(lines.splitlines()[0], f"quorvel-open: {said[0]}")
+                self.assertTrue(all(line.startswith("quorvel-open: ")
+                                    for line in lines.splitlines()), lines)
+                for words in said:
+                    self.assertIn(words, lines)
+            with self.subTest(name, on="a box"):
+                started = self.without_a_terminal([self.launcher, *arguments], cwd=self.game)
+                self.assertTrue(wait_until(lambda: self.box_of(started.pid, title)), "no box")
+                self.assertTrue(wait_until(lambda: all(words in self.shown(started.pid)
+                                                       for words in said)),
+                                self.shown(started.pid))
+                x11.press(self.box_of(started.pid, title), "Return")
+                _, written = started.communicate(timeout=20)
+                self.assertEqual(started.returncode, 2)
+                self.assertEqual(written, lines)
+        self.assertFalse(x11.visible_windows(CAPTION), "nothing started")
+        self.assertEqual(list(self.game.iterdir()), [], "nothing is created")
+
+    def game_users_link_to_a_root_game(self):
+        """The game's user's home holding a link of its own to a game folder of
+        root's: the link and root's game."""
+        top = self.folder("quorvel-doors-")
+        top.chmod(0o755)
+        root_game = top / "root-game"
+        (root_game / LIST.parent).mkdir(parents=True)
+        (root_game / LIST).write_bytes(ban_list(7))
+        home = top / "home"
+        home.mkdir()
+        os.chown(home, self.as_game_user["user"], self.as_game_user["group"])
+        subprocess.run(["ln", "-s", root_game, home / "BlockLand0002"], check=True, env=BARE,
+                       cwd=home, **self.as_game_user)
+        return home / "BlockLand0002", root_game
+
+    @unittest.skipUnless(AS_ROOT, "a user of its own and a run as root need root")
+    def test_a_link_of_the_game_users_to_another_users_game_is_not_entered(self):
+        link, root_game = self.game_users_link_to_a_root_game()
+        before = entries(root_game)
+        runners = {"root": {}, "another user": {"user": NOBODY, "group": NOBODY,
+                                                "extra_groups": []}}
+        for runner, ids in runners.items():
+            with self.subTest(runner):
+                done, _, lines = on_a_terminal([self.launcher, link], self.env, cwd=link.parent,
+                                               **ids)
+                self.assertEqual(done, 2, lines)
+                self.assertIn(f"quorvel-open: It is a link of {self.game_user}'s to a file or "
+                              f"folder of root's", lines)
+                self.assertFalse(x11.visible_windows(CAPTION), "started behind the link")
+                self.assertEqual(entries(root_game), before, "root's game as it was")
+
+    def test_a_link_to_ones_own_folder_is_entered_and_its_list_cleared(self):
+        """Entered where the link leads, with PWD naming the link: the window,
+        run by root, finds the way to its folder by it."""
+        cases = {"root's link to root's game": None}
+        if AS_ROOT:
+            cases["the game user's link to its game, run by root"] = self.as_game_user
+        for name, owner in cases.items():
+            with self.subTest(name):
+                top = self.folder("quorvel-own-")
+                top.chmod(0o755)
+                self.game = top / "BlockLand0002"
+                self.make_server_folder(ban_list(3))
+                link = top / "link"
+                link.symlink_to(self.game)
+                if owner:
+                    for path in [top, *top.rglob("*")]:
+                        os.lchown(path, owner["user"], owner["group"])
+                started = subprocess.Popen([self.launcher, link], env=self.env, cwd=self.home,
+                                           stdin=subprocess.DEVNULL)
+                try:
+                    window = x11.wait_for_window(CAPTION)
+                    pid = x11.window_pid(window)
+                    self.assertEqual(os.stat(f"/proc/{pid}/cwd").st_ino, self.game.stat().st_ino)
+                    environ = pathlib.Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+                    self.assertEqual([entry for entry in environ if entry.startswith(b"PWD=")],
+                                     [f"PWD={link}".encode()])
+                    x11.click(window, *Layout.of_window(window).button_middle)
+                    self.assert_cleared()
+                finally:  # the next case looks for a window of its own
+                    started.kill()
+                    started.wait()
+                    wait_until(lambda: not x11.visible_windows(CAPTION))
+
+    @unittest.skipUnless(AS_ROOT, "a user of its own and a run as root need root")
+    def test_the_pick_is_entered_as_checked_while_the_game_user_swaps_it_for_a_link(self):
+        """Root's chooser, while the game's user exchanges its game folder with a
+        link to root's game: each pick is refused or entered where it was
+        checked, and only a folder entered is remembered."""
+        decoy, root_game = self.game_users_link_to_a_root_game()
+        home = decoy.parent
+        self.game = home / "game"
+        self.make_server_folder(ban_list(3))
+        for path in [self.game, *self.game.rglob("*")]:
+            os.chown(path, self.as_game_user["user"], self.as_game_user["group"])
+        decoy.rename(home / "decoy")
+        self.game = self.game.rename(home / "BlockLand0002")
+        real = self.game.stat().st_ino
+        before = entries(root_game)
+        outcomes, started = [], time.monotonic()
+        while len(outcomes) < SWAP_TRIES and time.monotonic() - started < SWAP_SECONDS:
+            outcomes.append(self.pick_while_swapped(home / "BlockLand0002", home / "decoy", real))
+        self.assertEqual(entries(root_game), before, "root's game as it was")
+        self.assertIn("entered", outcomes, "never entered: the swap left nothing to check")
+        self.assertLessEqual(recent_folders(self.recent), {str(home / "BlockLand0002")})
+
     @staticmethod
-    def box_of(pid):
-        return next((window for window in x11.visible_windows(LAUNCHER_BOX)
+    def titles():
+        return [subprocess.run(["xdotool", "getwindowname", str(window)], capture_output=True,
+                               text=True).stdout.strip() for window in x11.visible_windows(".")]
+
+    def pick_while_swapped(self, picked, decoy, real):
+        """Types the folder into the chooser and picks it while the game's user
+        swaps it. Typed as "FOLDER/", which the chooser gives back as FOLDER,
+        so that the chooser watches the folder itself, not the one the swap
+        keeps changing, which would keep it too busy to answer."""
+        self.recent.unlink(missing_ok=True)
+        launcher = subprocess.Popen([self.launcher], env=self.env, cwd=self.home)
+        swapper = None
+        try:
+            self.choose(f"{picked}/")
+            swapper = swap_in_a_loop(picked, decoy, 30, self.as_game_user)
+            x11.press(x11.wait_for_window(CHOOSER), "Delete", "Return")
+            self.assertTrue(wait_until(lambda: x11.visible_windows(CAPTION) or
+                                       x11.visible_windows(REFUSED_BOX), timeout=20),
+                            f"neither entered nor refused: {self.titles()}")
+            swapper.kill()
+            windows = x11.visible_windows(CAPTION)
+            if not windows:
+                self.assertEqual(recent_folders(self.recent), set(), "a refused pick remembered")
+                return "refused"
+            window = windows[0]
+            self.assertEqual(os.stat(f"/proc/{x11.window_pid(window)}/cwd").st_ino, real,
+                             "entered another folder than the one checked")
+            x11.click(window, *Layout.of_window(window).button_middle)
+            time.sleep(0.5)  # long enough for a click to reach the disk
+            return "entered"
+        finally:
+            if swapper:
+                swapper.kill()
+                swapper.wait()
+            launcher.kill()
+            launcher.wait()
+            self.end_what_waits_for_the_user()
+            wait_until(lambda: not x11.visible_windows(CAPTION))
+            if picked.is_symlink():  # the swap left the link in the folder's place
+                exchange(picked, decoy)
+
+    def test_a_fifo_named_hidden_does_not_hold_the_chooser(self):
+        """GLib reads a folder's .hidden when it lists it: a FIFO there, which no
+        one writes, would hold the listing for good."""
+        self.make_server_folder(b"$Ban::numBans = 1;\r\n")
+        (self.game / "maps-of-the-server").mkdir()
+        os.mkfifo(self.game / ".hidden")
+        self.recent.parent.mkdir(parents=True)
+        self.recent.write_text(recent_places([(self.game, time.time() - 60, LAUNCHER_COMMAND)]))
+        started = self.without_a_terminal([self.launcher])
+        chooser = x11.wait_for_window(CHOOSER)
+        self.assertTrue(wait_until(lambda: "maps-of-the-server" in self.shown(started.pid),
+                                   timeout=20), "the folder is not listed")
+        x11.press(chooser, "alt+o")
+        window = self.quorvel_window()
+        self.assertEqual(x11.window_pid(window), started.pid)
+        self.assert_clicking_clears_the_list(window)
+
+    @staticmethod
+    def box_of(pid, title=LAUNCHER_BOX):
+        return next((window for window in x11.visible_windows(title)
                      if x11.window_pid(window) == pid), None)
 
 

@@ -8,6 +8,8 @@
 
 #include "banlist/ban_list.h"
 #include "banlist/game_folder_posix.h"
+#include "report/error_box.h"
+#include "window/gtk/error_box.h"
 #include "window/gtk/glib_text.h"
 #include "window/gtk/launcher/message_box.h"
 
@@ -17,6 +19,9 @@ namespace {
 using Manager = std::unique_ptr<GtkRecentManager, decltype(&g_object_unref)>;
 
 constexpr const char* kTitle = "Quorvel - Choose the game folder (BlockLand0002)";
+// The pick's answer is the launcher's own, not GTK's accept: on an accept GTK's
+// chooser adds what was picked to the desktop's recent places, refused or not.
+constexpr int kPicked = 1;
 constexpr const char* kFolderType = "inode/directory";
 // How a recent place names the program that chose it and how to reopen it.
 constexpr const char* kRecentApplication = QUORVEL_APP_ID;
@@ -67,25 +72,33 @@ std::optional<std::string> LastRemembered() {
 
 // A folder picked in the chooser that opens at start, or nothing on a cancel.
 std::optional<std::string> PickFolder(const std::string& start) {
-  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      kTitle, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Open", "_Cancel");
+  GtkWidget* chooser =
+      gtk_file_chooser_dialog_new(kTitle, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+                                  GTK_RESPONSE_CANCEL, "_Open", kPicked, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(chooser), kPicked);
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), start.c_str());
   std::optional<std::string> folder;
-  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+  if (gtk_dialog_run(GTK_DIALOG(chooser)) == kPicked) {
     const GlibText chosen(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)), &g_free);
     if (chosen) folder = chosen.get();
   }
-  g_object_unref(chooser);
+  gtk_widget_destroy(chooser);
   return folder;
 }
 
-// A folder picked is judged by the walk a reset takes.
-bool IsGameFolder(const std::string& folder) {
+// A folder picked is judged by the walk a reset takes, and held as it was
+// judged. A refusal is told in the report's box.
+std::optional<OpenedFolder> GameFolder(const std::string& picked) {
   try {
-    return OpenGameFolder(folder).HoldsServerFolder();
-  } catch (const BanListError&) {
-    return false;
+    OpenedFolder folder = OpenGameFolder(picked);
+    if (folder.HoldsServerFolder()) return folder;
+    ShowMessageBox("This is not the game folder",
+                   picked + " holds no " + std::string(kServerFolder) +
+                       " folder. Choose the game folder (BlockLand0002), the one that holds it.");
+  } catch (const BanListError& error) {
+    gtk::ShowErrorBox(nullptr, ErrorBoxFor(error, Audience::kWindow, gtk::kShowable));
   }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -93,15 +106,13 @@ bool IsGameFolder(const std::string& folder) {
 // A folder without the server's is most often one level off (its parent, or a
 // copy of the game without a server), so the chooser opens again inside it.
 // The core judges it, by the same letter-case rules a click will find the list by.
-std::optional<std::string> AskForGameFolder() {
+std::optional<OpenedFolder> AskForGameFolder() {
   std::string start = LastRemembered().value_or(g_get_home_dir());
   for (;;) {
-    std::optional<std::string> folder = PickFolder(start);
-    if (!folder || IsGameFolder(*folder)) return folder;
-    ShowMessageBox("This is not the game folder",
-                   *folder + " holds no " + std::string(kServerFolder) +
-                       " folder. Choose the game folder (BlockLand0002), the one that holds it.");
-    start = *folder;
+    const std::optional<std::string> picked = PickFolder(start);
+    if (!picked) return std::nullopt;
+    if (std::optional<OpenedFolder> folder = GameFolder(*picked)) return folder;
+    start = *picked;
   }
 }
 

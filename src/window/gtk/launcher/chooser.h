@@ -5,13 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "banlist/game_folder_posix.h"
+
 namespace quorvel::launcher {
 
-// The game folder the user chose, or nothing if the chooser was cancelled. A
-// folder without the server's folder is refused with a message box and the
-// chooser opens again inside it. GTK must be initialised. It opens at the
-// last folder remembered, else at home.
-std::optional<std::string> AskForGameFolder();
+// The game folder the user chose, held as the walk reached it, or nothing if
+// the chooser was cancelled. A folder the walk refuses, or one without the
+// server's folder, is told in a box and the chooser opens again inside it.
+// GTK must be initialised. It opens at the last folder remembered, else at home.
+std::optional<OpenedFolder> AskForGameFolder();
 
 // Where the next chooser opens: kept as the desktop keeps recent places, so it
 // follows the desktop's own setting for remembering them.

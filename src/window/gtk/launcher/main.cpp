@@ -1,7 +1,7 @@
 // quorvel-open [OPTION]... [FOLDER]: starts quorvel in the game folder, the one given or,
 // without one (the menu entry), the one the user chooses. quorvel reads no
 // arguments and works in the folder it starts in, so entering the folder is
-// this launcher's job.
+// this launcher's job: by the walk a reset takes, and by the descriptor it held.
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,8 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "banlist/ban_list.h"
+#include "banlist/game_folder_posix.h"
 #include "command_line/options.h"
 #include "command_line/shown.h"
+#include "report/error_box.h"
+#include "window/gtk/error_box.h"
 #include "window/gtk/glib_text.h"
 #include "window/gtk/launcher/chooser.h"
 #include "window/gtk/launcher/message_box.h"
@@ -33,6 +37,9 @@ constexpr int kNotFound = 127;  // as a shell reports a missing command
 
 constexpr const char* kProgram = "quorvel";
 constexpr auto kLauncher = quorvel::command_line::Program::kOpen;
+constexpr std::string_view kLinePrefix = "quorvel-open: ";
+// Where the window, run by root, finds the path of the folder it starts in.
+constexpr const char* kWorkingPath = "PWD";
 
 using quorvel::GlibText;
 
@@ -58,6 +65,35 @@ int Tell(int status, const std::string& text, const std::string& words) {
 // One line naming the program. Names in it are shown by ShownName().
 int Fail(int status, const std::string& line) {
   return Tell(status, "quorvel-open: " + line + "\n", line);
+}
+
+// The box's text a paragraph a line, each naming the launcher, as the command
+// tells a failure.
+std::string Lines(const std::string& text) {
+  std::string lines(kLinePrefix);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "\n\n") == 0) ++at;
+    lines += text[at];
+    if (text[at] == '\n' && at + 1 < text.size()) lines += kLinePrefix;
+  }
+  return lines + "\n";
+}
+
+std::string AsItIs(const std::string& text) { return text; }
+std::string OnTerminal(const std::string& name) { return ShownName(name); }
+
+// A folder the walk would not enter, told in the report's words: on a
+// terminal with names shown as the command shows them, in a box as the
+// window's error box shows them.
+int CannotEnter(const quorvel::BanListError& error) {
+  using quorvel::Audience;
+  const quorvel::TextConversion on_terminal{.system_text = AsItIs, .path = OnTerminal};
+  std::fputs(Lines(FullText(ErrorBoxFor(error, Audience::kWindow, on_terminal))).c_str(), stderr);
+  if (isatty(STDERR_FILENO) == 0 && OpenDisplay()) {
+    quorvel::gtk::ShowErrorBox(nullptr,
+                               ErrorBoxFor(error, Audience::kWindow, quorvel::gtk::kShowable));
+  }
+  return kCannotEnter;
 }
 
 int WrongCommandLine(const std::string& what) {
@@ -109,13 +145,24 @@ std::optional<std::string> FindQuorvel(const std::string& own_folder) {
   return OnPath();
 }
 
-// Enters the folder and becomes quorvel there, as a file manager's "Open
-// With" or a terminal would have it; the folder chosen is remembered once entered.
-int EnterAndStart(const std::string& folder, const std::string& program, bool chosen) {
-  if (chdir(folder.c_str()) != 0) {
-    return Fail(kCannotEnter, "cannot enter " + ShownName(folder) + ": " + std::strerror(errno));
+// The folder's full path as a shell names it, without the slash a report's
+// path may end in: the name PWD and the recent places are given.
+std::string ShellPath(const std::string& path) {
+  const std::size_t end = path.find_last_not_of('/');
+  return end == std::string::npos ? path.substr(0, 1) : path.substr(0, end + 1);
+}
+
+// Enters the folder by the descriptor held since the walk, never by its name
+// again, and becomes quorvel there, as a file manager's "Open With" or a
+// terminal would have it; the folder chosen is remembered once entered.
+int EnterAndStart(const quorvel::OpenedFolder& folder, const std::string& program, bool chosen) {
+  if (fchdir(folder.Fd()) != 0) {
+    return Fail(kCannotEnter,
+                "cannot enter " + ShownName(folder.Path()) + ": " + std::strerror(errno));
   }
-  if (chosen) quorvel::launcher::RememberGameFolder(folder);
+  const std::string path = ShellPath(folder.Path());
+  g_setenv(kWorkingPath, path.c_str(), TRUE);
+  if (chosen) quorvel::launcher::RememberGameFolder(path);
   execl(program.c_str(), kProgram, nullptr);
   // quorvel was found, so even ENOENT (a missing interpreter) is a start that failed.
   const int error = errno;
@@ -129,9 +176,20 @@ int AskAndStart(const std::string& program) {
     return Fail(kCannotEnter,
                 "no display to ask for the game folder on: give it as quorvel-open FOLDER");
   }
-  const std::optional<std::string> folder = quorvel::launcher::AskForGameFolder();
+  const std::optional<quorvel::OpenedFolder> folder = quorvel::launcher::AskForGameFolder();
   if (!folder) return kDone;
   return EnterAndStart(*folder, program, true);
+}
+
+// A folder given is taken as given: whether it is the game's, the window says.
+int OpenAndStart(const std::string& name, const std::string& program) {
+  std::optional<quorvel::OpenedFolder> folder;
+  try {
+    folder.emplace(quorvel::OpenGameFolder(name));
+  } catch (const quorvel::BanListError& error) {
+    return CannotEnter(error);
+  }
+  return EnterAndStart(*folder, program, false);
 }
 
 }  // namespace
@@ -165,6 +223,6 @@ int main(int argc, char** argv) {
     return Fail(kNotFound,
                 "cannot find quorvel beside it (" + ShownName(own_folder) + ") or on PATH");
   }
-  if (!line.operands.empty()) return EnterAndStart(line.operands[0], *program, false);
+  if (!line.operands.empty()) return OpenAndStart(line.operands[0], *program);
   return AskAndStart(*program);
 }
