@@ -285,6 +285,20 @@ def working_directory_without_pwd(test):
     test.pwd = None
 
 
+def pwd_naming_another_folder(test):
+    """PWD is the caller's to set: naming root's game, it must not place the
+    game folder the run is in."""
+    test.pwd = test.root_game
+
+
+def server_folder_of_a_second_group_without_a_list(test):
+    """A server folder shared through a group the game's user is a member of
+    beside its own: only the user's own groups let root's run make the list."""
+    group = test.second_group
+    make_shared(test.game / "fps/server", 0o2775, group=grp.getgrnam(group).gr_gid)
+    (test.game / LIST).unlink()
+
+
 def decoy_spelling_beside_the_list(test):
     test.as_user("cp fps/server/ipBanList.CS fps/server/ipbanlist.cs")
 
@@ -345,6 +359,11 @@ def cleared_under_its_own_name(test):
     test.assertFalse((test.game / "fps/SERVER/ipBanList.CS").exists())
 
 
+def made_by_the_user(test):
+    test.assertEqual((test.game / LIST).read_bytes(), CLEARED)
+    test.assertEqual((test.game / LIST).stat().st_uid, test.uid)
+
+
 def game_list_cleared(test):
     test.assertEqual((test.game / LIST).read_bytes(), CLEARED)
 
@@ -390,6 +409,8 @@ ROWS = [
         LINK_REFUSED, owners=("user", "root")),
     Row("working_directory_without_pwd", working_directory_without_pwd,
         "Give quorvel-clear the game folder by its full path.", status=2),
+    Row("pwd_naming_another_folder", pwd_naming_another_folder,
+        "Give quorvel-clear the game folder by its full path.", status=2),
     Row("least_privilege_second_name_of_a_root_file", least_privilege_second_name_of_a_root_file,
         SECOND_NAME_REFUSED),
     Row("least_privilege_link_the_game_cannot_reach", least_privilege_link_the_game_cannot_reach,
@@ -422,6 +443,8 @@ ROWS = [
     Row("given_folder_a_link_to_its_own_game_by_the_user", given_folder_a_link_to_its_own_game,
         check=game_list_cleared, runner="user"),
     Row("working_directory_named_by_pwd", lambda test: None, check=game_list_cleared),
+    Row("server_folder_of_a_second_group_without_a_list",
+        server_folder_of_a_second_group_without_a_list, check=made_by_the_user),
     Row("decoy_spelling_beside_the_list", decoy_spelling_beside_the_list,
         check=every_spelling_cleared),
 ]
@@ -460,6 +483,12 @@ class OtherUsersTest(unittest.TestCase):
         entry = pwd.getpwnam(cls.user)
         cls.uid, cls.gid = entry.pw_uid, entry.pw_gid
         assert cls.uid != cls.gid, "the user's group must have a number of its own"
+        # A second group of the game's user, beside its own.
+        cls.second_group = f"qvshare{secrets.token_hex(3)}"
+        subprocess.run(["groupadd", "--system", cls.second_group], check=True, env=BARE)
+        cls.addClassCleanup(subprocess.run, ["groupdel", cls.second_group], check=False, env=BARE)
+        subprocess.run(["usermod", "--append", "--groups", cls.second_group, cls.user],
+                       check=True, env=BARE)
         # Other users run a copy: the build may sit in a folder only root may enter.
         programs = tempfile.mkdtemp(prefix="quorvel-program-")
         cls.addClassCleanup(shutil.rmtree, programs)
