@@ -133,9 +133,9 @@ std::string Refusal(const BanListError& error, const TextConversion& conversion)
       return "It is not a regular file (a device, a FIFO or a socket); Quorvel writes only a "
              "regular file.";
     case BanListProblem::kWorkingFolderUnknown:
-      return "Run by root without a game folder named, Quorvel does not know the path of the "
-             "working directory (PWD is not set or names another folder), so it cannot check "
-             "the way to it.";
+      return "Run by root with no game folder named, or one named from the working directory, "
+             "Quorvel does not know the path of the working directory (PWD is not set or names "
+             "another folder), so it cannot check the way to it.";
     default:
       return {};
   }

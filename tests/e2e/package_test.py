@@ -450,6 +450,8 @@ def on_a_terminal(command, env, cwd=None, timeout=20, meanwhile=None, **popen):
     what is done meanwhile while it runs; gives its status, standard output and
     what it wrote on the terminal."""
     terminal, its_end = os.openpty()
+    if cwd is not None:
+        env = dict(env, PWD=os.fsdecode(cwd))  # as the shell names where it runs
     started = subprocess.Popen(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                                stdout=subprocess.PIPE, stderr=its_end, text=True, **popen)
     os.close(its_end)
@@ -954,6 +956,7 @@ class InstalledLauncherTest(GameTest):
         self.addCleanup(bus.stop)
         env = {key: value for key, value in self.env.items() if key != "NO_AT_BRIDGE"}
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+        env["PWD"] = os.fsdecode(cwd or self.home)  # as a file manager names where it starts it
         self.reader = bus
         started = subprocess.Popen(command, env=env, cwd=cwd or self.home,
                                    stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
