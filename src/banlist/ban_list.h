@@ -21,17 +21,15 @@ enum class BanListProblem {
   kNotWritable,        // the list or its folder may not be written
   kWriteFailed,        // the list was opened but the bytes did not reach it
   // Refusals: Quorvel's own, where another user could have steered the run.
-  kLinkRefused,        // a link to another user's file, to nothing, or in a shared folder
-  kSecondNameRefused,  // a file with a second name in another user's or a shared folder
-  kOwnerRefused,       // another user's list that the user Quorvel works as may not write
-  kNotAFile,           // the list is a device, a FIFO or a socket
+  kLinkRefused,           // a link to another user's file, to nothing, or in a shared folder
+  kSecondNameRefused,     // a file with a second name in another user's or a shared folder
+  kOwnerRefused,          // another user's list that the user Quorvel works as may not write
+  kNotAFile,              // the list is a device, a FIFO or a socket
   kWorkingFolderUnknown,  // run by root below a working directory whose path is not known
 };
 
 // Whether a problem is Quorvel's own refusal rather than the system's failure.
-constexpr bool IsRefusal(BanListProblem problem) {
-  return problem >= BanListProblem::kLinkRefused;
-}
+constexpr bool IsRefusal(BanListProblem problem) { return problem >= BanListProblem::kLinkRefused; }
 
 // Whose entries a refusal is about, by user name (the number where the
 // system has no name for it).

@@ -83,8 +83,7 @@ class Shown {
 
 [[noreturn]] void Fail(BanListProblem problem, int code, const std::string& path,
                        const Shown& shown) {
-  throw BanListError(problem, code, std::system_category().message(code), path, {},
-                     shown.Game());
+  throw BanListError(problem, code, std::system_category().message(code), path, {}, shown.Game());
 }
 
 [[noreturn]] void Refuse(BanListProblem problem, const std::string& path, Owners owners,

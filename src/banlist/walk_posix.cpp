@@ -188,7 +188,7 @@ std::variant<Held, WalkFailure> Walk::OpenFolder(const std::string& path) {
   if (!start) return Failed(WalkError::kSystem, errno, path);
   Resolved resolved = Resolve(*start, path, absolute ? "/" : "");
   if (auto* failure = std::get_if<WalkFailure>(&resolved)) return std::move(*failure);
-  Place& place = std::get<Place>(resolved);
+  auto& place = std::get<Place>(resolved);
   if (!place.entry) return Failed(WalkError::kMissing, ENOENT, path);
   if (!place.entry->IsFolder()) return Failed(WalkError::kNotAFolder, ENOTDIR, path);
   return std::move(*place.entry);

@@ -38,7 +38,7 @@ int ClearOne(const FolderName& folder, bool quiet, const Streams& streams) {
   } catch (const BanListError& error) {
     Tell(ErrorBoxFor(error, Audience::kCommand, streams.conversion), streams);
     return error.Problem() == BanListProblem::kWorkingFolderUnknown ? kWrongCommandLine
-                                                                     : kSomeFailed;
+                                                                    : kSomeFailed;
   }
 }
 
@@ -62,7 +62,9 @@ int RunLine(const std::vector<FolderName>& arguments, const Streams& streams) {
   const std::vector<FolderName> folders =
       line.operands.empty() ? std::vector<FolderName>{FolderName(1, '.')} : line.operands;
   int status = kAllCleared;
-  for (const FolderName& folder : folders) status = std::max(status, ClearOne(folder, line.quiet, streams));
+  for (const FolderName& folder : folders) {
+    status = std::max(status, ClearOne(folder, line.quiet, streams));
+  }
   return status;
 }
 

@@ -124,7 +124,8 @@ std::string Refusal(const BanListError& error, const TextConversion& conversion)
                "Quorvel does not write a file with a second name there.";
       }
       return "It is a file of " + whose.entry + "'s with a second name, in a folder of " +
-             whose.other + "'s; Quorvel writes a file with a second name only in its owner's "
+             whose.other +
+             "'s; Quorvel writes a file with a second name only in its owner's "
              "own folders.";
     case BanListProblem::kOwnerRefused:
       return "It belongs to " + whose.entry + ", and " + whose.other +
@@ -140,7 +141,6 @@ std::string Refusal(const BanListError& error, const TextConversion& conversion)
       return {};
   }
 }
-
 
 // Where the system has no text for a number (FormatMessageW fails), the
 // words glibc's strerror gives for one it does not know.

@@ -196,7 +196,7 @@ def make_shared(path, mode, group=None):
 def fps_a_link_in_a_folder_everyone_may_write(test):
     # Root's game folder as ntfs-3g shows it: root's, everyone may write; the
     # link reads as root's too, as every entry there does.
-    test.as_user(f"rm -r fps")
+    test.as_user("rm -r fps")
     make_shared(test.game, 0o777)
     os.symlink(test.root / "fps", test.game / "fps")
     os.lchown(test.game / "fps", 0, 0)

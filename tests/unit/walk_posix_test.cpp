@@ -24,7 +24,7 @@ constexpr uid_t kUser = 65534;
 struct WalkRow {
   const char* name;
   std::function<void(const GameFolder&)> prepare;
-  const char* path;                // below the game folder
+  const char* path;                           // below the game folder
   std::variant<const char*, WalkError> ends;  // the last name reached, or the error
   bool needs_root = false;
   bool entry = true;  // whether anything has the last name
@@ -61,8 +61,8 @@ TEST_P(WalkTable, EndsWhereTheRuleSays) {
   const Resolved resolved = walk.Resolve(start, row.path, game.Root().string());
   if (const auto* name = std::get_if<const char*>(&row.ends)) {
     const auto* place = std::get_if<Place>(&resolved);
-    ASSERT_NE(place, nullptr) << "failed with " << static_cast<int>(
-                                     std::get<WalkFailure>(resolved).error);
+    ASSERT_NE(place, nullptr) << "failed with "
+                              << static_cast<int>(std::get<WalkFailure>(resolved).error);
     EXPECT_EQ(place->name, *name);
     EXPECT_EQ(place->entry.has_value(), row.entry);
   } else {
@@ -82,17 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         WalkRow{"UpAndDownAgain", kNothing, "fps/../fps/server", "server"},
         WalkRow{"MissingOnTheWay", kNothing, "fps/nothing/list", WalkError::kMissing},
         WalkRow{"MissingAtTheEndIsAPlace", kNothing, "fps/server/list", "list", false, false},
-        WalkRow{"AFileOnTheWay",
-                [](const GameFolder& g) { g.WriteFile("fps/file", "x"); }, "fps/file/list",
-                WalkError::kNotAFolder},
+        WalkRow{"AFileOnTheWay", [](const GameFolder& g) { g.WriteFile("fps/file", "x"); },
+                "fps/file/list", WalkError::kNotAFolder},
         WalkRow{"ARelativeLinkOfOnesOwn",
                 [](const GameFolder& g) { Link(g, "fps/server", "server"); }, "server", "server"},
-        WalkRow{"ALinkToNothing",
-                [](const GameFolder& g) { Link(g, "fps/nothing", "gone"); }, "gone",
-                WalkError::kLinkRefused},
-        WalkRow{"ALinkThroughNothing",
-                [](const GameFolder& g) { Link(g, "nothing/list", "gone"); }, "gone",
-                WalkError::kLinkRefused},
+        WalkRow{"ALinkToNothing", [](const GameFolder& g) { Link(g, "fps/nothing", "gone"); },
+                "gone", WalkError::kLinkRefused},
+        WalkRow{"ALinkThroughNothing", [](const GameFolder& g) { Link(g, "nothing/list", "gone"); },
+                "gone", WalkError::kLinkRefused},
         WalkRow{"ALoop", [](const GameFolder& g) { Link(g, "loop", "loop"); }, "loop",
                 WalkError::kTooManyLinks},
         WalkRow{"LinksOnLinksWithinTheBudget",
@@ -129,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "server", "server", true},
         WalkRow{"RootsLinkLeadsAnywhere",
-                [](const GameFolder& g) { Link(g, "/etc/passwd", "passwd"); }, "passwd",
-                "passwd", true},
+                [](const GameFolder& g) { Link(g, "/etc/passwd", "passwd"); }, "passwd", "passwd",
+                true},
         WalkRow{"AUserCannotStepThroughRootsClosedFolder",
                 [](const GameFolder& g) {
                   GiveAway(g, ".");
