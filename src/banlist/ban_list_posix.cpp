@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -33,6 +33,9 @@ constexpr std::string_view kListName = kBanListPath.substr(kBanListPath.rfind('/
 // which only the walk follows; never with O_TRUNC, so that nothing is cut
 // before the checks.
 constexpr int kListOpenFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Enough for a game's folders in one read.
+constexpr std::size_t kListingBuffer = 32768;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -121,16 +124,18 @@ std::vector<std::string> Spellings(const Held& folder, std::string_view name, Id
   const int listing = identity.ActAs(folder.Acting()) == 0
                           ? openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                           : -1;
-  const std::unique_ptr<DIR, int (*)(DIR*)> dir(listing < 0 ? nullptr : fdopendir(listing),
-                                                &closedir);
-  if (!dir) {
-    if (listing >= 0) close(listing);
-    return {std::string(name)};
+  // Read straight from the system: a run over many folders lists three each.
+  alignas(dirent64) std::array<char, kListingBuffer> buffer{};
+  for (ssize_t size = 0;
+       listing >= 0 && (size = getdents64(listing, buffer.data(), buffer.size())) > 0;) {
+    for (ssize_t at = 0; at < size;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      const std::string_view candidate = static_cast<const char*>(entry->d_name);
+      if (EqualIgnoringAsciiCase(candidate, name)) found.emplace_back(candidate);
+      at += entry->d_reclen;
+    }
   }
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string_view candidate = static_cast<const char*>(entry->d_name);
-    if (EqualIgnoringAsciiCase(candidate, name)) found.emplace_back(candidate);
-  }
+  if (listing >= 0) close(listing);
   if (found.empty()) found.emplace_back(name);  // its step then says it is missing
   std::ranges::sort(found, [name](const std::string& a, const std::string& b) {
     return (a == name) != (b == name) ? a == name : a < b;

@@ -80,20 +80,30 @@ WalkFailure Failed(WalkError error, int code, const std::string& at) {
 }  // namespace
 
 Held::~Held() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0 && owned_) close(fd_);
 }
 
 Held::Held(Held&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), info_(other.info_), acting_(other.acting_) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      info_(other.info_),
+      acting_(other.acting_),
+      owned_(other.owned_) {}
 
 Held& Held::operator=(Held&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0 && owned_) close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     info_ = other.info_;
     acting_ = other.acting_;
+    owned_ = other.owned_;
   }
   return *this;
+}
+
+Held Held::Borrowed() const {
+  Held borrowed(fd_, info_, acting_);
+  borrowed.owned_ = false;
+  return borrowed;
 }
 
 Held Held::Duplicate() const {
@@ -136,7 +146,7 @@ Resolved Walk::Resolve(const Held& start, std::string_view path, const std::stri
   std::vector<PendingLink> links;
   Held folder;
   std::string name = ".";
-  std::optional<Held> entry = start.Duplicate();
+  std::optional<Held> entry = start.Borrowed();
   for (;;) {
     // A link is judged by what its whole target led to.
     while (!links.empty() && todo.size() == links.back().left) {
@@ -174,10 +184,14 @@ Resolved Walk::Resolve(const Held& start, std::string_view path, const std::stri
     }
     target = TargetPath(target.substr(0, static_cast<std::size_t>(length)));
     links.push_back({.left = todo.size(), .owner = owner});
-    entry = target.starts_with('/') ? OpenStart("/", folder.Acting()) : folder.Duplicate();
+    entry =
+        target.starts_with('/') ? OpenStart("/", folder.Acting()) : std::exchange(folder, Held());
     if (!entry) return Failed(WalkError::kSystem, errno, at);
     if (target != "/") todo.insert(0, target);
   }
+  // An entry that is still the caller's start outlives it only as a copy; the
+  // folder may stay the start, which the caller holds while it uses the place.
+  if (entry && !entry->Owned()) entry = entry->Duplicate();
   return Place{.folder = std::move(folder), .name = name, .entry = std::move(entry)};
 }
 

@@ -33,20 +33,26 @@ class Held {
   [[nodiscard]] uid_t Acting() const noexcept { return acting_; }
   [[nodiscard]] bool IsFolder() const noexcept { return S_ISDIR(info_.st_mode); }
   [[nodiscard]] Held Duplicate() const;
+  // The same descriptor, left open when this one goes: a walk starts from a
+  // folder its caller holds without a system call to copy it.
+  [[nodiscard]] Held Borrowed() const;
+  [[nodiscard]] bool Owned() const noexcept { return owned_; }
   void SetActing(uid_t acting) noexcept { acting_ = acting; }
 
  private:
   int fd_ = -1;
   struct stat info_ = {};
   uid_t acting_ = 0;
+  bool owned_ = true;
 };
 
 // A folder that others than its owner may write: any of them could have put
 // a name there, so it is trusted no further than they are.
 bool OthersMayWrite(const struct stat& folder);
 
-// Where a resolution ended: the folder holding the last name, that name, and
-// the entry itself (never a link), or no entry where nothing has the name.
+// Where a resolution ended: the folder holding the last name (which may be
+// the start, valid while the caller holds it), that name, and the entry itself
+// (never a link), or no entry where nothing has the name.
 struct Place {
   Held folder;
   std::string name;
