@@ -19,9 +19,12 @@ constexpr std::size_t kOptionColumn = 17;
 
 constexpr std::string_view kLoneDash = "A lone - is a folder named -, like any other folder.\n";
 
-constexpr std::string_view kHabits =
+// Only quorvel-clear has two short options to bundle.
+constexpr std::string_view kBundles =
     "Short options may be bundled (-qh), and a long one shortened to any start\n"
     "that is no other's (--he).\n";
+constexpr std::string_view kStarts =
+    "A long option may be shortened to any start that is no other's (--he).\n";
 
 constexpr std::string_view kClearAbout =
     "Clears the ban list of each BlockLand game FOLDER, or of the current folder when\n"
@@ -135,7 +138,7 @@ std::string HelpText(Program program, Syntax syntax) {
   const Texts texts = TextsOf(program);
   std::string help = UsageLine(program) + std::string(texts.about) + "\n";
   for (const Option& option : OptionsOf(program)) help += OptionLine(option);
-  help += "\n" + std::string(kHabits);
+  help += "\n" + std::string(program == Program::kClear ? kBundles : kStarts);
   if (program != Program::kWindow) help += kLoneDash;
   if (syntax == Syntax::kWindows) help += SwitchesParagraph(program);
   return help + "\n" + std::string(texts.end);

@@ -142,7 +142,7 @@ class Parser {
     return true;
   }
 
-  const Option* ByShort(Char c) const {
+  [[nodiscard]] const Option* ByShort(Char c) const {
     for (const Option& option : options_) {
       if (TakesShort(option, c, syntax_)) return &option;
     }
