@@ -79,25 +79,32 @@ class UnitsTest(unittest.TestCase):
             copied = block.replace(INSTALLED_COMMAND, os.environ["QUORVEL_PROGRAM"])
             (folder / name).write_text(SERVER_COMMAND.sub(str(self.server), copied))
             paths.append(folder / name.replace("@.", f"@{INSTANCE}."))
+        self.assert_verified(folder, units, paths)
+        # A command after "-" may be missing for systemd; the one shown must not be.
+        for path in folder.iterdir():
+            path.write_text(re.sub(r"^(Exec\w+=)-", r"\1", path.read_text(), flags=re.M))
+        self.assert_verified(folder, units, paths)
+
+    def assert_verified(self, folder, units, paths):
         done = subprocess.run(["systemd-analyze", "verify", *map(str, paths)], env=self.env,
                               capture_output=True, text=True, timeout=60)
         said = [line for line in (done.stdout + done.stderr).splitlines()
                 if str(folder) in line or any(unit_name(b) in line for b in units)]
         self.assertEqual((done.returncode, said), (0, []), done.stderr)
 
-    def test_each_service_that_clears_does_so_before_its_start_as_its_user(self):
+    def test_each_servers_unit_clears_before_its_start_as_its_user(self):
         for document, extract in DOCUMENTS.items():
             for block in extract((SOURCE / document).read_text()):
-                if INSTALLED_COMMAND not in block:
+                if not any(SERVER_COMMAND.fullmatch(line) for line in settings(block, "ExecStart")):
                     continue
                 with self.subTest(document=document, unit=unit_name(block)):
-                    clears = [line for line in block.splitlines() if INSTALLED_COMMAND in line]
-                    self.assertEqual(clears, [line for line in clears
-                                              if line.startswith("ExecStartPre=-/")],
-                                     "before the start, the recommended way, never as root")
+                    clears = settings(block, "ExecStartPre")
+                    self.assertEqual([line.rsplit(" ", 1)[0] for line in clears],
+                                     [f"-{INSTALLED_COMMAND} -q"],
+                                     "cleared first, a failure only logged, never as root")
                     self.assertEqual(settings(block, "User"), ["blockland"])
                     if "@." in unit_name(block):
-                        self.assertTrue(all("%i" in line for line in clears), "its own folder")
+                        self.assertIn("%i", clears[0], "each server its own folder")
 
     @classmethod
     def setUpClass(cls):
