@@ -42,15 +42,17 @@ int ClearOne(const FolderName& folder, bool quiet, const Streams& streams) {
   }
 }
 
-int RunLine(const std::vector<FolderName>& arguments, const Streams& streams) {
-  const auto line = command_line::Parse(Program::kClear, arguments);
+int RunLine(const std::vector<FolderName>& arguments, const Streams& streams,
+            command_line::Syntax syntax) {
+  const auto line = command_line::Parse(Program::kClear, arguments, syntax);
   switch (line.request) {
     case Request::kUnknownOption:
       streams.err(command_line::UsageError(
-          Program::kClear, command_line::UnknownOption(streams.argument(line.unknown))));
+          Program::kClear,
+          command_line::UnknownOption(streams.argument(line.unknown), line.ambiguous)));
       return kWrongCommandLine;
     case Request::kHelp:
-      streams.out(command_line::HelpText(Program::kClear));
+      streams.out(command_line::HelpText(Program::kClear, syntax));
       return kAllCleared;
     case Request::kVersion:
       streams.out(command_line::VersionText(Program::kClear, QUORVEL_VERSION));
@@ -79,10 +81,11 @@ int Closed(int status, const Streams& streams) {
 }  // namespace
 
 // A fault of the program itself ends it, told like a failed reset.
-int Run(const std::vector<FolderName>& arguments, const Streams& streams) {
+int Run(const std::vector<FolderName>& arguments, const Streams& streams,
+        command_line::Syntax syntax) {
   int status = kSomeFailed;
   try {
-    status = RunLine(arguments, streams);
+    status = RunLine(arguments, streams, syntax);
   } catch (...) {
     Tell(UnexpectedErrorBox(streams.conversion), streams);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "banlist/ban_list.h"
+#include "command_line/table.h"
 #include "report/error_box.h"
 
 namespace quorvel::cli {
@@ -29,7 +30,9 @@ struct Streams {
   TextConversion conversion;
 };
 
-// Runs the command over its arguments, the program's name left out.
-int Run(const std::vector<FolderName>& arguments, const Streams& streams);
+// Runs the command over its arguments, the program's name left out, read as
+// the platform's users write them.
+int Run(const std::vector<FolderName>& arguments, const Streams& streams,
+        command_line::Syntax syntax);
 
 }  // namespace quorvel::cli

@@ -65,5 +65,5 @@ int main(int argc, char** argv) {
                                       .argument = Shown,
                                       .close_out = CloseOut,
                                       .conversion = {.system_text = AsItIs, .path = Shown}};
-  return quorvel::cli::Run(arguments, streams);
+  return quorvel::cli::Run(arguments, streams, quorvel::command_line::Syntax::kPosix);
 }

@@ -47,5 +47,5 @@ int wmain(int argc, wchar_t** argv) {  // NOLINT(readability-identifier-naming):
                                       .argument = ShownArgument,
                                       .close_out = CloseOut,
                                       .conversion = {.system_text = AsItIs, .path = Shown}};
-  return quorvel::cli::Run(arguments, streams);
+  return quorvel::cli::Run(arguments, streams, quorvel::command_line::Syntax::kWindows);
 }

@@ -7,17 +7,24 @@ namespace {
 
 constexpr std::array kOptions{
     Option{OptionName::kQuiet, 'q', "quiet", "write nothing for a list that was cleared", true,
-           false},
-    Option{OptionName::kHelp, 'h', "help", "show the help and exit", true, true},
-    Option{OptionName::kVersion, '\0', "version", "show the version and exit", true, true},
+           false, false},
+    Option{OptionName::kHelp, 'h', "help", "show the help and exit", true, true, true},
+    Option{OptionName::kVersion, '\0', "version", "show the version and exit", true, true, true},
     Option{OptionName::kEndOfOptions, '\0', "",
-           "end the options: every argument after it is a folder", true, true},
+           "end the options: every argument after it is a folder", true, true, false},
 };
 
 // The help's option column is this wide, the two spaces before it included.
 constexpr std::size_t kOptionColumn = 17;
 
 constexpr std::string_view kLoneDash = "A lone - is a folder named -, like any other folder.\n";
+
+// Only quorvel-clear has two short options to bundle.
+constexpr std::string_view kBundles =
+    "Short options may be bundled (-qh), and a long one shortened to any start\n"
+    "that is no other's (--he).\n";
+constexpr std::string_view kStarts =
+    "A long option may be shortened to any start that is no other's (--he).\n";
 
 constexpr std::string_view kClearAbout =
     "Clears the ban list of each BlockLand game FOLDER, or of the current folder when\n"
@@ -44,6 +51,18 @@ constexpr std::string_view kOpenEnd =
     "  126  quorvel was found but could not be started\n"
     "  127  no quorvel beside quorvel-open or on PATH\n";
 
+constexpr std::string_view kWindowAbout =
+    "Opens the window whose Clear Ban List button clears the ban list of the folder\n"
+    "quorvel is started in, the BlockLand game folder (BlockLand0002). It takes no\n"
+    "folder: to start it in one, run quorvel-open FOLDER.\n";
+
+constexpr std::string_view kWindowEnd =
+    "GTK's own options, such as --display=DISPLAY, are taken too; any other argument\n"
+    "is refused.\n"
+    "\n"
+    "Exit status: 0 when the window was closed, 1 when the list could not be written,\n"
+    "2 for an argument it does not take.\n";
+
 std::string OptionLine(const Option& option) {
   std::string line = option.short_name != '\0' ? std::string{' ', ' ', '-', option.short_name} +
                                                      (option.long_name.empty() ? "" : ", ")
@@ -53,6 +72,37 @@ std::string OptionLine(const Option& option) {
   return line + std::string(option.help) + "\n";
 }
 
+// Windows users write /Q as readily as -q; the paragraph names each switch.
+std::string SwitchesParagraph(Program program) {
+  std::string names = "/?";
+  for (const Option& option : OptionsOf(program)) {
+    if (option.short_name != '\0') names += std::string(", /") + option.short_name;
+    if (!option.long_name.empty()) names += ", /" + std::string(option.long_name);
+  }
+  return "On Windows, -? also shows the help, and these switches are the options above,\n"
+         "in any letter case: " +
+         names +
+         ".\n"
+         "Any other / followed by letters only is an unknown option; a folder of that\n"
+         "name at the drive's root is \\NAME.\n";
+}
+
+struct Texts {
+  std::string_view usage_end, about, end;
+};
+
+Texts TextsOf(Program program) {
+  switch (program) {
+    case Program::kClear:
+      return {" [OPTION]... [FOLDER]...\n", kClearAbout, kClearEnd};
+    case Program::kOpen:
+      return {" [OPTION]... [FOLDER]\n", kOpenAbout, kOpenEnd};
+    case Program::kWindow:
+      return {" [OPTION]...\n", kWindowAbout, kWindowEnd};
+  }
+  return {};
+}
+
 }  // namespace
 
 std::span<const Option> Options() { return kOptions; }
@@ -60,25 +110,38 @@ std::span<const Option> Options() { return kOptions; }
 std::vector<Option> OptionsOf(Program program) {
   std::vector<Option> taken;
   for (const Option& option : kOptions) {
-    if (program == Program::kClear ? option.clear : option.open) taken.push_back(option);
+    const bool takes = program == Program::kClear  ? option.clear
+                       : program == Program::kOpen ? option.open
+                                                   : option.window;
+    if (takes) taken.push_back(option);
   }
   return taken;
 }
 
 std::string_view ProgramName(Program program) {
-  return program == Program::kClear ? "quorvel-clear" : "quorvel-open";
+  switch (program) {
+    case Program::kClear:
+      return "quorvel-clear";
+    case Program::kOpen:
+      return "quorvel-open";
+    case Program::kWindow:
+      return "quorvel";
+  }
+  return {};
 }
 
 std::string UsageLine(Program program) {
-  return "Usage: " + std::string(ProgramName(program)) +
-         (program == Program::kClear ? " [OPTION]... [FOLDER]...\n" : " [OPTION]... [FOLDER]\n");
+  return "Usage: " + std::string(ProgramName(program)) + std::string(TextsOf(program).usage_end);
 }
 
-std::string HelpText(Program program) {
-  const bool clear = program == Program::kClear;
-  std::string help = UsageLine(program) + std::string(clear ? kClearAbout : kOpenAbout) + "\n";
+std::string HelpText(Program program, Syntax syntax) {
+  const Texts texts = TextsOf(program);
+  std::string help = UsageLine(program) + std::string(texts.about) + "\n";
   for (const Option& option : OptionsOf(program)) help += OptionLine(option);
-  return help + std::string(kLoneDash) + "\n" + std::string(clear ? kClearEnd : kOpenEnd);
+  help += "\n" + std::string(program == Program::kClear ? kBundles : kStarts);
+  if (program != Program::kWindow) help += kLoneDash;
+  if (syntax == Syntax::kWindows) help += SwitchesParagraph(program);
+  return help + "\n" + std::string(texts.end);
 }
 
 std::string VersionText(Program program, std::string_view version) {
@@ -90,8 +153,8 @@ std::string UsageError(Program program, std::string_view what) {
   return name + ": " + std::string(what) + "\nTry '" + name + " --help' for more information.\n";
 }
 
-std::string UnknownOption(std::string_view shown_option) {
-  return "unknown option '" + std::string(shown_option) + "'";
+std::string UnknownOption(std::string_view shown_option, bool ambiguous) {
+  return (ambiguous ? "ambiguous option '" : "unknown option '") + std::string(shown_option) + "'";
 }
 
 }  // namespace quorvel::command_line

@@ -293,6 +293,26 @@ def quiet(test):
     return ["--quiet", "server", "-q"], [folder]
 
 
+def bundled_and_started(test):
+    folder = game_folder(test, test.game / "server")
+    return ["--qui", "server", "-qq"], [folder]
+
+
+def windows_switches(test):
+    folder = game_folder(test, test.game / "server")
+    return ["/Q", "server", "/quiet"], [folder]
+
+
+def windows_help_switch(test):
+    game_folder(test, test.game)
+    return ["/?", "."], []
+
+
+def windows_unknown_switch(test):
+    game_folder(test, test.game)
+    return [".", "/x"], []
+
+
 def unknown_option(test):
     game_folder(test, test.game)
     return [".", "-x"], []
@@ -364,6 +384,13 @@ CASES = [
                               which=f"{shown(pathlib.Path('/'))} holds no fps/server folder."),
          platforms=("wine",)),
     Case("quiet", quiet, 0, nothing),
+    Case("bundled_and_started", bundled_and_started, 0, nothing),
+    Case("windows_switches", windows_switches, 0, nothing, platforms=("wine",)),
+    Case("windows_help_switch", windows_help_switch, 0,
+         lambda cleared: rf"Usage: {COMMAND} (.*\n)*On Windows, -\? also shows the help(.*\n)+",
+         platforms=("wine",)),
+    Case("windows_unknown_switch", windows_unknown_switch, 2, nothing,
+         lambda game: usage("/x"), platforms=("wine",)),
     Case("unknown_option", unknown_option, 2, nothing,
          lambda game: usage("-x")),
     # The first thing it says about use is to stop the server.

@@ -19,12 +19,16 @@ SOURCE = pathlib.Path(__file__).resolve().parents[2]
 WINE = front_ends.WINE
 VERSION = os.environ.get("QUORVEL_VERSION", "")
 LAUNCHER = os.environ.get("QUORVEL_LAUNCHER", "")
+WINDOW = os.environ.get("QUORVEL_WINDOW", "")
 # A terminal's escape sequence, a bell, a right-to-left override; Windows
 # names hold only the last.
 STRANGE_NAME = "no-\u202e" if WINE else "no-\x1b[31m\a\u202e"
 STRANGE_SHOWN = r"no-\xe2\x80\xae" if WINE else r"no-\x1b[31m\x07\xe2\x80\xae"
 # The manual page of each, and the word its help text's usage line ends with.
-MANUAL = {"quorvel-clear": "quorvel-clear.1.in", "quorvel-open": "quorvel.1.in"}
+MANUAL = {"quorvel-clear": "quorvel-clear.1.in", "quorvel-open": "quorvel.1.in",
+          "quorvel": "quorvel.1.in"}
+# The paragraph of the help that says how options may be written.
+HABITS = r"^(Short options may be bundled|A long option may be shortened).*?\n(?=\n|A lone)"
 
 
 class Program:
@@ -90,7 +94,54 @@ CASES = {
                                          usage_error("NAME", "unknown option '--bogus'")),
     "a name with an escape sequence, a bell and U+202E": (
         [STRANGE_NAME], None, None, "^\\Z", f"(?m)^NAME: .*{re.escape(STRANGE_SHOWN)}"),
+    "a start of --help": (["--he"], None, 0, "^Usage: NAME ", "^\\Z"),
+    "a start of --version": (["game", "--vers"], None, 0, r"^NAME \(Quorvel\) ", "^\\Z"),
+    "--h after a folder": (["game", "--h", "-x"], None, 0, "^Usage: NAME ", "^\\Z"),
+    "more than a name": (["--helpx"], None, 2, "^\\Z",
+                         usage_error("NAME", "unknown option '--helpx'")),
 }
+# Rows for quorvel-clear alone, which has -q.
+CLEAR_CASES = {
+    "bundled -qh": (["-qh"], None, 0, "^Usage: NAME ", "^\\Z"),
+    "bundled -hq": (["-hq", "game"], None, 0, "^Usage: NAME ", "^\\Z"),
+    "a bundle with an unknown letter": (["-qx", "game"], None, 2, "^\\Z",
+                                        usage_error("NAME", "unknown option '-x'")),
+    "--qu is --quiet": (["--qu", "quiet"], "quiet", 0, "^\\Z", "^\\Z"),
+    "-qq is -q": (["-qq", "quiet"], "quiet", 0, "^\\Z", "^\\Z"),
+}
+# The launcher has no -q.
+OPEN_CASES = {
+    "--qu": (["--qu", "game"], None, 2, "^\\Z", usage_error("NAME", "unknown option '--qu'")),
+}
+# Windows switches, where quorvel-clear.exe runs; elsewhere a /word is a path.
+WINDOWS_CASES = {
+    "/? is the help": (["/?"], None, 0, "^Usage: NAME ", "^\\Z"),
+    "-? is the help": (["-?", "game"], None, 0, "^Usage: NAME ", "^\\Z"),
+    "/HELP is the help": (["/HELP"], None, 0, "^Usage: NAME ", "^\\Z"),
+    "/h is the help": (["game", "/h"], None, 0, "^Usage: NAME ", "^\\Z"),
+    "/version": (["/Version"], None, 0, r"^NAME \(Quorvel\) ", "^\\Z"),
+    "/q is quiet": (["/q", "quiet"], "quiet", 0, "^\\Z", "^\\Z"),
+    "/QUIET is quiet": (["quiet", "/QUIET"], "quiet", 0, "^\\Z", "^\\Z"),
+    "an unknown switch": (["/x", "game"], None, 2, "^\\Z",
+                          usage_error("NAME", "unknown option '/x'")),
+    "a word at the drive's root": (["game", "/Games"], None, 2, "^\\Z",
+                                   usage_error("NAME", "unknown option '/Games'")),
+    "switches are not shortened": (["/qui"], None, 2, "^\\Z",
+                                   usage_error("NAME", "unknown option '/qui'")),
+    "a path with a separator": (["/no-such/game"], None, 1, "^\\Z",
+                                r"(?m)^NAME: File: Z:\\no-such\\game\\"),
+    "-- before a switch": (["--", "/q"], None, 1, "^\\Z", r"(?m)^NAME: File: Z:\\q\\fps\\"),
+}
+POSIX_CASES = {
+    "/? is a folder": (["/?"], None, 1, "^\\Z", r"(?m)^NAME: File: /\?/fps/"),
+    "-? is unknown": (["-?"], None, 2, "^\\Z", usage_error("NAME", r"unknown option '-\?'")),
+}
+
+
+def cases_of(program):
+    if program == "quorvel-open":
+        return {**CASES, **OPEN_CASES}
+    return {**CASES, **CLEAR_CASES, **(WINDOWS_CASES if WINE else POSIX_CASES)}
 
 
 def help_options(help_text):
@@ -130,12 +181,15 @@ def words(text):
 
 
 class CommandLineTest(GameTest):
-    def programs(self):
+    def programs(self, window=False):
+        """The commands; with `window`, also quorvel, which answers its help."""
         made = [Program("quorvel-clear", front_ends.command(), self.game)]
         if LAUNCHER:
             beside = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-launcher-"))
             self.addCleanup(shutil.rmtree, beside)
             made.append(Program("quorvel-open", stub_beside(LAUNCHER, beside), self.game))
+        if WINDOW and window:
+            made.append(Program("quorvel", [WINDOW], self.game))
         return made
 
     def make_game_folder(self, name):
@@ -146,7 +200,8 @@ class CommandLineTest(GameTest):
 
     def test_both_answer_a_command_line_alike(self):
         for program in self.programs():
-            for name, (arguments, worked_in, status, stdout, stderr) in CASES.items():
+            for name, (arguments, worked_in, status, stdout, stderr) in cases_of(
+                    program.name).items():
                 with self.subTest(program=program.name, case=name):
                     shutil.rmtree(self.game)
                     self.game.mkdir()
@@ -166,13 +221,15 @@ class CommandLineTest(GameTest):
 
     def test_the_help_is_what_the_manual_page_and_the_readme_say(self):
         readme = words((SOURCE / "README.md").read_text())
-        for program in self.programs():
+        listed_on = {}  # page: the spellings its programs' help texts list
+        for program in self.programs(window=True):
             with self.subTest(program.name):
                 _, help_text, _ = program.run(["--help"])
                 usage = help_text.splitlines()[0].removeprefix("Usage: ")
                 manual = MANUAL[program.name]
-                self.assertEqual(roff_words(manual_section(manual, "SYNOPSIS")).split(" | ")[-1]
-                                 .strip(), usage.lower())
+                synopsis = [part.strip() for part in
+                            roff_words(manual_section(manual, "SYNOPSIS")).split(" | ")]
+                self.assertIn(usage.lower(), synopsis)
                 self.assertIn(f"`{usage.lower()}`", readme)
                 options = roff_words(manual_section(manual, "OPTIONS"))
                 listed = help_options(help_text)
@@ -182,12 +239,35 @@ class CommandLineTest(GameTest):
                     self.assertIn(f"| {named} {description.lower()}", options)
                     for spelling in spellings:
                         self.assertIn(f"`{spelling}`", readme)
-                self.assertEqual(len(re.findall(r"\| -", options)), len(listed),
-                                 "the page lists no option the program lacks")
-                lone_dash = next(line for line in help_text.splitlines()
-                                 if line.startswith("A lone -"))
-                self.assertIn(lone_dash.lower(), options)
-                self.assertIn(lone_dash.lower(), readme)
+                listed_on.setdefault(manual, set()).update(listed)
+                habits = words(re.search(HABITS, help_text, re.M | re.S)[0])
+                self.assertIn(habits.removesuffix("."), options)
+                self.assertIn(habits.removesuffix(")."), readme)
+                lone_dash = [line for line in help_text.splitlines()
+                             if line.startswith("A lone -")]
+                self.assertEqual(bool(lone_dash), program.name != "quorvel")
+                for line in lone_dash:
+                    self.assertIn(line.lower(), options)
+                    self.assertIn(line.lower(), readme)
+        for manual, listed in listed_on.items():
+            options = roff_words(manual_section(manual, "OPTIONS"))
+            self.assertEqual(len(re.findall(r"\| -", options)), len(listed),
+                             f"{manual} lists no option its programs lack")
+
+    @unittest.skipUnless(WINE, "the switches are Windows'")
+    def test_the_switches_are_what_readme_txt_says(self):
+        """Every switch and option the help names, and every exit status, is in
+        the README.txt of the zip."""
+        text = words((SOURCE / "resources" / "README.txt").read_text())
+        _, help_text, _ = Program("quorvel-clear", front_ends.command(), self.game).run(["/?"])
+        switches = re.search(r"in any letter case: (.*?)\.\n", help_text, re.S)[1]
+        for switch in switches.replace("\n", " ").split(", "):
+            self.assertIn(f" {switch},", text + ",")
+        for spellings in help_options(help_text):
+            for spelling in spellings:
+                self.assertIn(f" {spelling}", text)
+        for status in ("0", "1", "2"):
+            self.assertRegex(text, rf"\b{status} (every|a list|the command line)")
 
 
 if __name__ == "__main__":

@@ -399,6 +399,24 @@ class CommandDebTest(unittest.TestCase):
                 named = lines[lines.index(".SH NAME") + 1].split(" \\- ")[0]
                 self.assertIn(program, named.replace("\\-", "-").split(", "))
 
+    def test_each_packages_pages_name_only_pages_it_holds(self):
+        """A host may have either package alone: no page of one names a page of
+        Quorvel's that only the other holds."""
+        for deb in [self.deb, self.window_deb]:
+            with self.subTest(pathlib.Path(deb).name):
+                root = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-root-"))
+                self.addCleanup(shutil.rmtree, root)
+                subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
+                pages = list((root / "usr/share/man/man1").iterdir())
+                held = {page.name.removesuffix(".gz").replace(".", "(") + ")" for page in pages}
+                self.assertTrue(held)
+                for page in pages:
+                    with gzip.open(page, "rt") as opened:
+                        text = re.sub(r"\\f[BIRP]", "", opened.read().replace("\\-", "-"))
+                    named = {f"{name}({section})" for name, section in
+                             re.findall(r"\b(quorvel[\w-]*)\s?\((\d)\)", text)}
+                    self.assertLessEqual(named, held, page.name)
+
     @unittest.skipUnless(os.geteuid() == 0, "a root of its own needs root")
     def test_runs_in_a_root_that_holds_only_its_run_time(self):
         """Unpacked into a root that holds the program, the libraries it loads

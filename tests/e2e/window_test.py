@@ -3,6 +3,7 @@
 import errno
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -25,6 +26,25 @@ BACKDROP_POINTS = [(45, 45), (1725, 900), (3075, 600), (2850, 300)]
 HEAD_MIDDLE = (2325, 375)  # in the head picture, between the stud and the eyes
 FOLDER_NAME = "Blöckländ"  # a game folder named with umlauts
 SMALL_ICON_SIZE = 16  # ICON_SMALL at 96 dpi, beside the 32 x 32 ICON_BIG
+VERSION = os.environ.get("QUORVEL_DISPLAY_VERSION", "")
+# What quorvel is given, its status and the patterns of its standard output and
+# error; OTHER stands for another game folder's full path.
+REFUSED = r": to start it in a game folder, run quorvel-open FOLDER\n\Z"
+GTK_ARGUMENTS = [
+    (["other"], 2, r"^\Z", r"^quorvel: takes no folder \('other'\)" + REFUSED),
+    (["OTHER"], 2, r"^\Z", r"^quorvel: takes no folder \('OTHER'\)" + REFUSED),
+    (["--display=:no-such-display", "other"], 2, r"^\Z", r"^quorvel: takes no folder"),
+    (["--", "-x"], 2, r"^\Z", r"^quorvel: unknown option '[^']*'" + REFUSED),  # GTK keeps --
+    (["--bogus"], 2, r"^\Z", r"^quorvel: unknown option '--bogus'" + REFUSED),
+    (["-q"], 2, r"^\Z", r"^quorvel: unknown option '-q'" + REFUSED),
+    (["--help", "other"], 0, r"^Usage: quorvel \[OPTION\]\.\.\.\n(?s:.*)quorvel-open FOLDER",
+     r"^\Z"),
+    (["--he"], 0, r"^Usage: quorvel ", r"^\Z"),
+    (["--version"], 0, rf"^quorvel \(Quorvel\) {VERSION}\n\Z", r"^\Z"),
+]
+# A folder dropped on Quorvel.exe, a shortcut's argument, a switch.
+WINDOWS_ARGUMENTS = [(["OTHER"], 2, None, None), (["other"], 2, None, None),
+                     (["/?"], 2, None, None)]
 
 
 def is_yellow(colour):
@@ -485,11 +505,60 @@ class WindowTest(GameTest):
         self.assertEqual(picture.pixel(back_width - 1, back_height - 1), WHITE,
                          "the backdrop keeps its size")
 
-    def test_command_line_is_not_read(self):
-        self.make_server_folder()
-        program = self.start("--display=nowhere:99", "--help", "fps")
+    def test_gtk_takes_its_own_options_first(self):
+        """--display is GTK's: the window opens on the display it names, not
+        on the one the environment names."""
+        if front_ends.WINE:
+            self.skipTest("Wine has no toolkit options")
+        self.make_server_folder(ban_list(3))
+        env = dict(front_ends.environment(), DISPLAY=":no-such-display")
+        program = self.start(f"--display={os.environ['DISPLAY']}", env=env)
         x11.click(program.window, *program.layout.button_middle)
         self.assert_cleared()
+
+    def test_arguments_are_answered_or_refused_and_nothing_is_cleared(self):
+        """The window clears the list of the folder it starts in, so a folder
+        given would not be the one cleared: quorvel answers its help and its
+        version and refuses the rest; Quorvel.exe refuses any argument in a box."""
+        self.make_server_folder(ban_list(3))
+        other = self.game / "other"
+        (other / LIST.parent).mkdir(parents=True)
+        (other / LIST).write_bytes(ban_list(2))
+        rows = WINDOWS_ARGUMENTS if front_ends.WINE else GTK_ARGUMENTS
+        for arguments, status, stdout, stderr in rows:
+            given = "Z:" + str(other).replace("/", "\\") if front_ends.WINE else str(other)
+            arguments = [word.replace("OTHER", given) for word in arguments]
+            with self.subTest(arguments=arguments):
+                if front_ends.WINE:
+                    self.assert_box_refuses(arguments)
+                else:
+                    done = self.run_gtk(arguments)
+                    self.assertEqual(done.returncode, status, done.stderr)
+                    self.assertRegex(done.stdout, stdout)
+                    self.assertRegex(done.stderr, stderr.replace("OTHER", re.escape(given)))
+                self.assertEqual(self.list_bytes(), ban_list(3), "the working folder's list")
+                self.assertEqual((other / LIST).read_bytes(), ban_list(2), "the folder given")
+
+    def run_gtk(self, arguments):
+        """On the tests' display, where a window that opened would keep it
+        running past the timeout."""
+        env = dict(front_ends.environment(), LC_ALL="C.UTF-8")
+        return subprocess.run(front_ends.command() + arguments, cwd=self.game, env=env,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=20)
+
+    def assert_box_refuses(self, arguments):
+        process = subprocess.Popen(front_ends.command() + arguments, cwd=self.game,
+                                   env=front_ends.environment(), stdin=subprocess.DEVNULL)
+        self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+        box = x11.wait_for_window("^Quorvel$")
+        text = accessibility.msaa_tree("Quorvel", front_ends.wine()).texts()
+        self.assertIn("Quorvel takes no folder or other argument, so it has cleared nothing.",
+                      text)
+        self.assertIn("use quorvel-clear.exe FOLDER", text)
+        self.assertEqual(x11.visible_windows(CAPTION), [], "no main window")
+        x11.press(box, "Return")
+        self.assertEqual(process.wait(20), 2)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ mapped into its process, which makes most of its memory."""
 
 import os
 import re
+import subprocess
 import tempfile
 import unittest
 
@@ -166,6 +167,32 @@ class WineTraceTest(GameTest):
         self.assertTrue(calls, "the trace shows no call that loads a DLL")
         self.assertEqual(calls[0], "SetDefaultDllDirectories(00000800)", calls[:5])
         self.assertIn("InitCommonControlsEx", calls[1], calls[:5])
+
+    def test_started_with_an_argument_it_opens_nothing_in_the_folder_and_shows_its_box(self):
+        """A folder dropped on Quorvel.exe arrives as its argument (Windows'
+        Explorer passes it so; Wine has no Explorer to drop on): the program
+        touches no file of the folder it is in or of the one given."""
+        self.make_server_folder(ban_list(3))
+        given = self.game / "other"
+        (given / LIST.parent).mkdir(parents=True)
+        folder = tempfile.TemporaryDirectory(prefix="quorvel-trace-")
+        self.addCleanup(folder.cleanup)
+        log = os.path.join(folder.name, "trace")
+        env = dict(front_ends.environment(), QUORVEL_WINEDEBUG="+pid,+file,+module,+relay")
+        with open(log, "w") as trace:
+            process = subprocess.Popen(front_ends.command() + [windows_path(given)], cwd=self.game,
+                                       env=env, stdin=subprocess.DEVNULL, stderr=trace)
+            self.addCleanup(lambda: process.poll() is None and (process.kill(), process.wait()))
+            x11.press(x11.wait_for_window("^Quorvel$", timeout=60), "Return")
+            self.assertEqual(process.wait(60), 2)
+        with open(log, errors="replace") as trace:
+            lines = program_lines(trace.read().splitlines())
+        opened = [unescape(match["name"]) for match in map(CREATE_FILE.search, lines)
+                  if match and windows_path(self.game) in unescape(match["name"])]
+        self.assertEqual(opened, [], "no file below either folder")
+        boxes = [line for line in lines if re.search(r":Call user32\.MessageBoxW\(", line)]
+        self.assertEqual(len(boxes), 1, "\n".join(boxes))
+        self.assertEqual(self.list_bytes(), ban_list(3))
 
     def mapped_once_the_head_shows(self, display_dpi):
         """The DLLs mapped into the program's process by the time its head shows

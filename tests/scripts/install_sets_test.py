@@ -30,6 +30,9 @@ CALLED = {
         "/usr/bin/i686-w64-mingw32-windres": "the resources",
         "/usr/bin/python3": "the build's own steps",
     },
+    "tests": {
+        "/usr/bin/systemd-analyze": "verifies the systemd units the documents show",
+    },
 }
 
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "window/gtk/arguments.h"
 #include "window/gtk/controls.h"
 #include "window/gtk/main_window.h"
 
@@ -22,12 +23,15 @@ void ReopenMissingStandardStreams() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   ReopenMissingStandardStreams();
   // The application id names the window for the window system (WM_CLASS, the
   // Wayland app id), so that docks tie it to its desktop entry.
   g_set_prgname(QUORVEL_APP_ID);
-  // No arguments are handed over: neither Quorvel nor GTK reads the command line.
+  // GTK takes its own options (--display) without opening a display, so the
+  // help needs none; what is left is Quorvel's.
+  gtk_parse_args(&argc, &argv);
+  if (const auto answered = quorvel::gtk::AnswerArguments(argc, argv)) return *answered;
   gtk_init(nullptr, nullptr);
   gdk_set_program_class(QUORVEL_APP_ID);
   quorvel::gtk::ApplyStyle();

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include "win32/dll_safety.h"
+#include "window/win32/arguments.h"
 #include "window/win32/main_window.h"
 
 namespace {
@@ -28,10 +29,15 @@ int RunMessageLoop(const MainWindow& main_window) {
 
 }  // namespace
 
-// The command line is not read; only the shell's show state is honoured.
-int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR /*lpCmdLine*/,
+// Of the command line only its presence counts: Quorvel.exe takes no
+// argument. The shell's show state is honoured.
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR lpCmdLine,
                     int nShowCmd) {
   quorvel::win32::RestrictDllSearch();
+  if (quorvel::win32::HasArguments(lpCmdLine)) {
+    quorvel::win32::RefuseArguments();
+    return quorvel::win32::kArgumentsRefused;
+  }
   const INITCOMMONCONTROLSEX common{sizeof common, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&common);
   MainWindow main_window;

@@ -214,7 +214,8 @@ int main(int argc, char** argv) {
                 "on a host without one, clear the list with quorvel-clear FOLDER");
   }
   if (line.request == quorvel::command_line::Request::kUnknownOption) {
-    return WrongCommandLine(quorvel::command_line::UnknownOption(ShownName(line.unknown)));
+    return WrongCommandLine(
+        quorvel::command_line::UnknownOption(ShownName(line.unknown), line.ambiguous));
   }
   if (line.operands.size() > 1) return WrongCommandLine("one folder at most");
   const std::string own_folder = OwnFolder();
