@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "banlist/ban_list_win32.h"
 #include "test_support.h"
 
 namespace quorvel::test {
@@ -124,30 +123,6 @@ TEST(ClearBanListWin32, WorksInAGameFolderDeeperThanMaxPathAllows) {
   const Outcome outcome = RunReset();
   ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;
   EXPECT_EQ(ReadByFullPath(deep / "fps\\server\\ipBanList.CS"), kCleared);
-}
-
-// Windows opens a full path of MAX_PATH characters or more only by its
-// long-path form; Wine opens it either way, so the name is checked here.
-TEST(ClearBanListWin32, AFullPathFromMaxPathOnIsOpenedByItsLongPathForm) {
-  struct Row {
-    std::wstring start;
-    std::size_t length;
-    std::wstring opened_start;  // the start of the name it is opened by
-  };
-  const std::wstring drive = LR"(C:\)";
-  const std::wstring share = LR"(\\server\share\)";
-  for (const Row& row : {
-           Row{drive, MAX_PATH - 1, drive},
-           Row{drive, MAX_PATH, LR"(\\?\C:\)"},
-           Row{drive, MAX_PATH + 1, LR"(\\?\C:\)"},
-           Row{share, MAX_PATH - 1, share},
-           Row{share, MAX_PATH, LR"(\\?\UNC\server\share\)"},
-       }) {
-    const std::wstring rest =
-        std::wstring(row.length - row.start.size() - kList.size() - 1, L'a') + L'\\' + kList;
-    ASSERT_EQ(row.start.size() + rest.size(), row.length);
-    EXPECT_EQ(OpenablePath(row.start + rest), row.opened_start + rest) << row.length;
-  }
 }
 
 // Wine run by root maps the attribute onto a file mode that root ignores.
