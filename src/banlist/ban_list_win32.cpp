@@ -224,7 +224,7 @@ void ClearBanList() { ClearBelow(GameFolderOf(L".")); }
 // An empty name would make the path relative to the working directory.
 std::vector<std::string> ClearBanList(const FolderName& folder) {
   if (folder.empty()) {
-    throw Reported({BanListProblem::kGameFolderMissing, ERROR_PATH_NOT_FOUND, ListBelow(L""), {}},
+    throw Reported({BanListProblem::kFolderMissing, ERROR_PATH_NOT_FOUND, ListBelow(L""), {}},
                    folder);
   }
   return {ClearBelow(GameFolderOf(folder))};

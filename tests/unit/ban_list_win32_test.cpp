@@ -1,5 +1,7 @@
 // What only Windows does: sharing modes, file attributes, wide names.
 #include <gtest/gtest.h>
+#include <aclapi.h>
+#include <sddl.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -208,6 +210,74 @@ TEST(ClearBanListWin32, ClearsAListWithASecondNameInPlace) {
   ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
   EXPECT_EQ(game.ReadFile("storage/bans.cs"), kCleared);
+}
+
+// Wine keeps a DACL that grants Everyone as the folder's mode (o+rwx), and
+// shows it as such: a server folder everyone may write.
+void LetEveryoneWrite(const std::filesystem::path& folder) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_NE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                L"D:(A;;FA;;;SY)(A;;FA;;;WD)", SDDL_REVISION_1, &descriptor, nullptr),
+            FALSE);
+  PACL dacl = nullptr;
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+  std::wstring name = folder.native();
+  const DWORD error = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                            nullptr, nullptr, dacl, nullptr);
+  LocalFree(descriptor);
+  ASSERT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// What a reset below the folder given threw, whose entries it named among it.
+struct Refusal {
+  bool refused = false;
+  BanListError error{BanListProblem::kNotWritable, 0, {}, {}};
+};
+
+Refusal RefusalIn(const std::filesystem::path& folder) {
+  try {
+    ClearBanList(folder.native());
+    return {};
+  } catch (const BanListError& error) {
+    return {true, error};
+  }
+}
+
+// In a server folder others may write, a second name is refused and left as
+// it was, and a list with one name is the list, written or made.
+TEST(ClearBanListWin32, InAServerFolderEveryoneMayWriteOnlyAListWithOneNameIsWritten) {
+  GameFolder game;
+  game.MakeFolders("fps/server");
+  game.MakeFolders("storage");
+  LetEveryoneWrite(game.Root() / L"fps\\server");
+  const std::string old_list = BanListWithEntries(3);
+  game.WriteFile("storage/bans.cs", old_list);
+  ASSERT_NE(CreateHardLinkW(kList.c_str(), L"storage\\bans.cs", nullptr), FALSE);
+
+  const int handles = OpenHandleCount();
+  const Refusal second_name = RefusalIn(game.Root());
+  EXPECT_EQ(OpenHandleCount(), handles);
+  ASSERT_TRUE(second_name.refused);
+  const BanListError& error = second_name.error;
+  EXPECT_EQ(error.Problem(), BanListProblem::kSecondNameRefused);
+  EXPECT_EQ(error.Code(), 0);
+  EXPECT_EQ(error.Description(), "");
+  EXPECT_EQ(error.Path(), Utf8(game.Root() / kList));
+  EXPECT_TRUE(error.Whose().shared_folder);
+  EXPECT_FALSE(error.Whose().entry.empty());
+  EXPECT_EQ(game.ReadFile("storage/bans.cs"), old_list);
+
+  ASSERT_NE(DeleteFileW(kList.c_str()), FALSE);
+  const Outcome made = RunResetIn(game.Root().native());
+  ASSERT_FALSE(made.failed) << made.code << " " << made.description;
+  EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
+  game.WriteFile("fps/server/ipBanList.CS", old_list);
+  const Outcome written = RunResetIn(game.Root().native());
+  ASSERT_FALSE(written.failed) << written.code << " " << written.description;
+  EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
+  EXPECT_EQ(game.ReadFile("storage/bans.cs"), old_list);
 }
 
 }  // namespace
