@@ -170,7 +170,7 @@ class Fault:
     advice: str
     unprivileged: bool = False
     written: bool = False  # the list was cut and written before the failure
-    made_empty: bool = False  # a new list was made, and no byte of it fitted
+    made_empty: bool = False  # a new list was made, and no byte of it fitted (Quorvel.exe removes it)
 
 
 # Windows numbers: 3 path not found, 5 access denied, 32 sharing violation,
@@ -219,7 +219,9 @@ class FaultTest(GameTest):
         if fault.written:
             kind, mode, _ = before[LIST.as_posix()]
             before[LIST.as_posix()] = (kind, mode, CLEARED)
-        if fault.made_empty:
+        if fault.made_empty and front_ends.WINE:
+            self.assertNotIn(LIST.as_posix(), snapshot(self.game), "the list made is gone again")
+        elif fault.made_empty:
             self.assertEqual(snapshot(self.game).pop(LIST.as_posix())[2], b"")
             (self.game / LIST).unlink()
         self.assertEqual(snapshot(self.game), before, "the game folder is as it was")
