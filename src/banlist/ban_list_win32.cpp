@@ -130,8 +130,8 @@ void Write(List& opened, const std::wstring& list) {
     FILE_DISPOSITION_INFO remove{TRUE};
     SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
   }
-  const DWORD close_error = CloseHandle(opened.write.release()) != FALSE ? ERROR_SUCCESS
-                                                                        : GetLastError();
+  const DWORD close_error =
+      CloseHandle(opened.write.release()) != FALSE ? ERROR_SUCCESS : GetLastError();
   if (cut_error != ERROR_SUCCESS) {
     throw Failure{ProblemOfOpenError(static_cast<int>(cut_error)), cut_error, list, {}};
   }

@@ -48,7 +48,8 @@ bool CountsAsOwner(PSID sid, PSID owner) {
 // each counts as letting others write.
 bool IsConditionalGrant(BYTE type) {
   return type == ACCESS_ALLOWED_COMPOUND_ACE_TYPE || type == ACCESS_ALLOWED_OBJECT_ACE_TYPE ||
-         type == ACCESS_ALLOWED_CALLBACK_ACE_TYPE || type == ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE;
+         type == ACCESS_ALLOWED_CALLBACK_ACE_TYPE ||
+         type == ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE;
 }
 
 // An ACE that lets someone other than the owner write the folder itself
@@ -88,15 +89,15 @@ bool SameOwner(PSECURITY_DESCRIPTOR one, PSECURITY_DESCRIPTOR other) {
   return first != nullptr && second != nullptr && EqualSid(first, second) != FALSE;
 }
 
-bool MayFollow(PSECURITY_DESCRIPTOR folder, PSECURITY_DESCRIPTOR link, PSECURITY_DESCRIPTOR target) {
+bool MayFollow(PSECURITY_DESCRIPTOR folder, PSECURITY_DESCRIPTOR link,
+               PSECURITY_DESCRIPTOR target) {
   return !OthersMayWrite(folder) && SameOwner(link, target);
 }
 
 Security SecurityOf(HANDLE entry) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetSecurityInfo(entry, SE_FILE_OBJECT,
-                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                      nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+  if (GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                      nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
     return {nullptr, &LocalFree};
   }
   return {descriptor, &LocalFree};
@@ -117,7 +118,7 @@ std::string OwnerName(PSECURITY_DESCRIPTOR descriptor) {
   }
   wchar_t* text = nullptr;
   if (ConvertSidToStringSidW(owner, &text) == FALSE) return "nobody";
-  const std::string sid = Narrow(text);
+  std::string sid = Narrow(text);
   LocalFree(text);
   return sid;
 }

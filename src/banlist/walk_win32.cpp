@@ -9,14 +9,15 @@ namespace {
 
 // Folders are held without FILE_SHARE_DELETE, so none is renamed or
 // removed while held; traversal is the data access that makes that count.
-constexpr ACCESS_MASK kLookAccess = FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
+constexpr ACCESS_MASK kLookAccess =
+    FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
 constexpr ULONG kFolderOptions =
     FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_COMPLETE_IF_OPLOCKED;
 
 // A drive's or share's root is reached through the object manager's own
 // links, so it alone is opened without OBJ_DONT_REPARSE.
-constexpr OpenKind kRoot{kLookAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
-                         kFolderOptions, false};
+constexpr OpenKind kRoot{kLookAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN, kFolderOptions,
+                         false};
 // A folder's entry as itself, a junction not followed.
 constexpr OpenKind kLookAtFolder{kLookAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
                                  kFolderOptions | FILE_OPEN_REPARSE_POINT, true};
@@ -94,7 +95,9 @@ void Enter(Way& way, const std::wstring& name, const std::wstring& shown, BanLis
   Handle entry;
   const NTSTATUS status = Open(way.Folder(), name, kLookAtFolder, entry, list);
   if (!NT_SUCCESS(status)) FailMissingOr(status, missing, list);
-  if (IsLink(entry.get())) entry = Followed(way, std::move(entry), name, shown, kFollowFolder, list);
+  if (IsLink(entry.get())) {
+    entry = Followed(way, std::move(entry), name, shown, kFollowFolder, list);
+  }
   way.Hold(std::move(entry));
 }
 

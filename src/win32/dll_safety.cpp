@@ -15,8 +15,9 @@ void RestrictDllSearch() {
 }
 
 void GuardRedirections(SetMitigationPolicy* set_policy) {
-  constexpr int kRedirectionTrustPolicy = 16;   // ProcessRedirectionTrustPolicy
-  constexpr DWORD kEnforceRedirectionTrust = 1;  // EnforceRedirectionTrust, not AuditRedirectionTrust
+  constexpr int kRedirectionTrustPolicy = 16;  // ProcessRedirectionTrustPolicy
+  constexpr DWORD kEnforceRedirectionTrust =
+      1;  // EnforceRedirectionTrust, not AuditRedirectionTrust
   if (set_policy == nullptr) return;
   DWORD policy = kEnforceRedirectionTrust;
   set_policy(kRedirectionTrustPolicy, &policy, sizeof policy);

@@ -170,7 +170,8 @@ class Fault:
     advice: str
     unprivileged: bool = False
     written: bool = False  # the list was cut and written before the failure
-    made_empty: bool = False  # a new list was made, and no byte of it fitted (Quorvel.exe removes it)
+    # A new list was made and no byte of it fitted; Quorvel.exe removes it again.
+    made_empty: bool = False
 
 
 # Windows numbers: 3 path not found, 5 access denied, 32 sharing violation,

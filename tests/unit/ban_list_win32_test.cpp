@@ -1,6 +1,6 @@
 // What only Windows does: sharing modes, file attributes, wide names.
-#include <gtest/gtest.h>
 #include <aclapi.h>
+#include <gtest/gtest.h>
 #include <sddl.h>
 #include <windows.h>
 

@@ -183,9 +183,8 @@ TEST(ClearBanListOrReport, GivesTheBoxOfTheFailedReset) {
   EXPECT_EQ(box->headline, kHeadline);
   // The line after the system's says which folder is missing.
   EXPECT_EQ(box->details, "Error " + std::to_string(kNoSuchFolder) + ": <system:" +
-                              SystemDescription(kNoSuchFolder) + ">\n\n<path:" +
-                              Utf8(game.Root()) + "> holds no fps/server folder.\n\nFile: <path:" +
-                              path + ">");
+                              SystemDescription(kNoSuchFolder) + ">\n\n<path:" + Utf8(game.Root()) +
+                              "> holds no fps/server folder.\n\nFile: <path:" + path + ">");
   EXPECT_EQ(box->advice, kFolderMissingAdvice);
 }
 
