@@ -52,19 +52,17 @@ DWORD NumberOfNames(HANDLE file) {
   return info.NumberOfLinks;
 }
 
-// A file with a second name is written only where the folder's owner owns
-// it, in a folder no one else may write.
+// A file with a second name is written only where the rule allows.
 void CheckSecondName(HANDLE server, HANDLE file, const std::wstring& list) {
   if (NumberOfNames(file) == 1) return;
   const Security folder = SecurityOf(server);
   const Security own = SecurityOf(file);
+  if (MayWriteSecondName(folder.get(), own.get())) return;
   const bool shared = OthersMayWrite(folder.get());
-  if (shared || !SameOwner(folder.get(), own.get())) {
-    throw Failure{BanListProblem::kSecondNameRefused,
-                  0,
-                  list,
-                  {OwnerName(own.get()), shared ? std::string() : OwnerName(folder.get()), shared}};
-  }
+  throw Failure{BanListProblem::kSecondNameRefused,
+                0,
+                list,
+                {OwnerName(own.get()), shared ? std::string() : OwnerName(folder.get()), shared}};
 }
 
 // What was opened is what counts: a file on a disk; a link that is the list

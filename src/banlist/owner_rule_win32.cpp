@@ -94,6 +94,10 @@ bool MayFollow(PSECURITY_DESCRIPTOR folder, PSECURITY_DESCRIPTOR link,
   return !OthersMayWrite(folder) && SameOwner(link, target);
 }
 
+bool MayWriteSecondName(PSECURITY_DESCRIPTOR folder, PSECURITY_DESCRIPTOR file) {
+  return !OthersMayWrite(folder) && SameOwner(folder, file);
+}
+
 Security SecurityOf(HANDLE entry) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (GetSecurityInfo(entry, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,

@@ -19,6 +19,10 @@ bool OthersMayWrite(PSECURITY_DESCRIPTOR folder);
 // no one else may write, and only to what the link's own owner owns.
 bool MayFollow(PSECURITY_DESCRIPTOR folder, PSECURITY_DESCRIPTOR link, PSECURITY_DESCRIPTOR target);
 
+// Whether a file with a second name may be written in `folder`: only where
+// the folder's owner owns it, in a folder no one else may write.
+bool MayWriteSecondName(PSECURITY_DESCRIPTOR folder, PSECURITY_DESCRIPTOR file);
+
 // Whether both have the same owner; false where either tells none.
 bool SameOwner(PSECURITY_DESCRIPTOR one, PSECURITY_DESCRIPTOR other);
 

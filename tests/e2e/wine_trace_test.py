@@ -31,6 +31,9 @@ REQUEST = re.compile(r"^(?P<thread>[0-9a-f]{4}): (?P<call>create_file|open_file_
                      r"close_handle)\((?P<fields>.*)\)$")
 REPLY = re.compile(r"^(?P<thread>[0-9a-f]{4}): (?P<call>create_file|open_file_object)\(\) = 0 "
                    r"\{ handle=(?P<handle>[0-9a-f]+) \}")
+# Wine's note on the call that turns the redirection guard on
+# (ProcessRedirectionTrustPolicy).
+GUARD_ASKED = re.compile(r"fixme:process:SetProcessMitigationPolicy \(16, ")
 FIELD = re.compile(r'(\w+)=(L"(?:[^"\\]|\\.)*"|[^,{}\s]+)')
 # The loader's line for a DLL looked for by name, with the folders it searches.
 LOOKUP = re.compile(r'trace:module:load_dll looking for L"(?P<dll>[^"]+)" in L"(?P<path>[^"]*)"')
@@ -148,8 +151,10 @@ class WineTraceTest(GameTest):
             deep /= "BlockLand0002"
         (deep / LIST.parent).mkdir(parents=True)
         (deep / LIST).write_bytes(ban_list(3))
-        events = walk_events(self.trace_one_click(deep, "+pid,+server", own_lines=False,
-                                                  fresh_server=True))
+        lines = self.trace_one_click(deep, "+pid,+server", own_lines=False, fresh_server=True)
+        # Wine lacks the redirection guard, and says so when it is asked for it.
+        self.assertTrue(any(GUARD_ASKED.search(line) for line in lines), "the guard is asked for")
+        events = walk_events(lines)
         opens = [event for event in events if event["call"] != "close_handle"]
         shown = "\n".join(str(event) for event in opens)
         names = windows_path(deep / LIST).split("\\")[1:]

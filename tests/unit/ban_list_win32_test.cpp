@@ -230,7 +230,8 @@ void LetEveryoneWrite(const std::filesystem::path& folder) {
   ASSERT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
 }
 
-// What a reset below the folder given threw, whose entries it named among it.
+// What a reset below the folder given threw, whose entries and which game
+// folder it named among it.
 struct Refusal {
   bool refused = false;
   BanListError error{BanListProblem::kNotWritable, 0, {}, {}};
@@ -278,6 +279,36 @@ TEST(ClearBanListWin32, InAServerFolderEveryoneMayWriteOnlyAListWithOneNameIsWri
   ASSERT_FALSE(written.failed) << written.code << " " << written.description;
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
   EXPECT_EQ(game.ReadFile("storage/bans.cs"), old_list);
+}
+
+// The line after the system's says which folder is missing: the one named,
+// or the server folder below it. The number stays the system's for the path.
+TEST(ClearBanListWin32, SaysWhetherTheGameFolderOrItsServerFolderIsMissing) {
+  GameFolder game;
+  game.WriteFile("a file", "not a folder");
+  game.MakeFolders("game/fps");
+  struct Row {
+    const char* name;
+    std::filesystem::path folder;
+    BanListProblem problem;
+  };
+  for (const Row& row : {
+           Row{"no such folder", game.Root() / L"nothere", BanListProblem::kGameFolderMissing},
+           Row{"a folder below one that is missing", game.Root() / L"nothere\\BlockLand0002",
+               BanListProblem::kGameFolderMissing},
+           Row{"a file, not a folder", game.Root() / L"a file", BanListProblem::kGameFolderMissing},
+           Row{"no server folder", game.Root() / L"game", BanListProblem::kFolderMissing},
+       }) {
+    SCOPED_TRACE(row.name);
+    const Refusal missing = RefusalIn(row.folder);
+    ASSERT_TRUE(missing.refused);
+    EXPECT_EQ(missing.error.Problem(), row.problem);
+    EXPECT_EQ(missing.error.Code(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(missing.error.Description(), SystemDescription(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(missing.error.GameFolder(), Utf8(row.folder));
+    EXPECT_EQ(missing.error.Path(), Utf8(row.folder / kList));
+  }
+  EXPECT_EQ(game.Tree(), (std::vector<std::string>{"a file", "game", "game/fps"}));
 }
 
 }  // namespace

@@ -128,6 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
         LinkRow{"LinkWithoutOwner", kAlicesFolder, L"D:(A;;FA;;;WD)", kAlices, false}),
     RowName());
 
+struct SecondNameRow {
+  const char* name;
+  const wchar_t* folder;
+  const wchar_t* file;
+  bool written;
+};
+
+class MayWriteSecondNameRows : public ::testing::TestWithParam<SecondNameRow> {};
+
+TEST_P(MayWriteSecondNameRows, WritesASecondNameOnlyOfTheFoldersOwnerInAFolderOnlyTheyMayWrite) {
+  const Descriptor folder(GetParam().folder);
+  const Descriptor file(GetParam().file);
+  EXPECT_EQ(MayWriteSecondName(folder.Get(), file.Get()), GetParam().written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MayWriteSecondNameRows,
+    ::testing::Values(SecondNameRow{"OwnersOwnFileInTheirOwnFolder", kAlicesFolder, kAlices, true},
+                      SecondNameRow{"AnotherUsersFileInAUsersFolder", kAlicesFolder, kBobs, false},
+                      SecondNameRow{"TheSystemsFileInAUsersFolder", kAlicesFolder, kSystems, false},
+                      SecondNameRow{"OwnersFileInAFolderUsersMayModify", kAdministratorsUsersModify,
+                                    kAdministrators, false}),
+    RowName());
+
 // A refusal names the accounts: a name where the system has one, the SID
 // where it has none.
 TEST(OwnerName, IsTheAccountNameOrTheSid) {
