@@ -44,9 +44,9 @@ bool CountsAsOwner(PSID sid, PSID owner) {
          IsWellKnownSid(sid, WinBuiltinAdministratorsSid) != FALSE || IsTrustedInstaller(sid);
 }
 
-// Grants with conditions or for object types are never read in full here:
-// each counts as letting others write.
-bool IsConditionalGrant(BYTE type) {
+// Grants with conditions or for object types name their trustee where this
+// does not read it: any of them that grants a write counts as another user's.
+bool IsOtherGrant(BYTE type) {
   return type == ACCESS_ALLOWED_COMPOUND_ACE_TYPE || type == ACCESS_ALLOWED_OBJECT_ACE_TYPE ||
          type == ACCESS_ALLOWED_CALLBACK_ACE_TYPE ||
          type == ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE;
@@ -54,14 +54,17 @@ bool IsConditionalGrant(BYTE type) {
 
 // An ACE that lets someone other than the owner write the folder itself
 // (an inherit-only ACE is for what is made in it). A denial is not weighed:
-// that errs towards refusing.
+// that errs towards refusing. Every allowing ACE has its rights right after
+// its header.
 bool GrantsOthersWrite(const ACE_HEADER* header, PSID owner) {
   if ((header->AceFlags & INHERIT_ONLY_ACE) != 0) return false;
-  if (IsConditionalGrant(header->AceType)) return true;
-  if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) return false;
+  const bool basic = header->AceType == ACCESS_ALLOWED_ACE_TYPE;
+  if (!basic && !IsOtherGrant(header->AceType)) return false;
   const auto* ace = reinterpret_cast<const ACCESS_ALLOWED_ACE*>(header);
+  if ((ace->Mask & kWriteRights) == 0) return false;
+  if (!basic) return true;
   auto* sid = const_cast<DWORD*>(&ace->SidStart);  // NOLINT(*-const-cast): read only
-  return (ace->Mask & kWriteRights) != 0 && !CountsAsOwner(sid, owner);
+  return !CountsAsOwner(sid, owner);
 }
 
 }  // namespace

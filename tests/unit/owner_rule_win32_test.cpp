@@ -4,6 +4,7 @@
 #include <sddl.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "banlist/owner_rule_win32.h"
@@ -151,6 +152,42 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondNameRow{"OwnersFileInAFolderUsersMayModify", kAdministratorsUsersModify,
                                     kAdministrators, false}),
     RowName());
+
+// An object ACE's trustee sits after its GUIDs: only its rights are read,
+// and whoever it names counts as another user. SDDL under Wine writes none.
+TEST(OthersMayWrite, CountsAnObjectGrantOfWriteRightsAsAnotherUsers) {
+  struct Row {
+    const char* name;
+    DWORD rights;
+    bool others_may_write;
+  };
+  for (const Row& row : {Row{"write", FILE_GENERIC_WRITE, true},
+                         Row{"read and run", FILE_GENERIC_READ | FILE_GENERIC_EXECUTE, false}}) {
+    SCOPED_TRACE(row.name);
+    const Descriptor owner(kAlices);
+    PSID alice = nullptr;
+    BOOL defaulted = FALSE;
+    ASSERT_NE(GetSecurityDescriptorOwner(owner.Get(), &alice, &defaulted), FALSE);
+    alignas(DWORD) BYTE acl_bytes[256] = {};
+    auto* acl = reinterpret_cast<PACL>(acl_bytes);
+    ASSERT_NE(InitializeAcl(acl, sizeof acl_bytes, ACL_REVISION_DS), FALSE);
+    ASSERT_NE(AddAccessAllowedAce(acl, ACL_REVISION_DS, FILE_ALL_ACCESS, alice), FALSE);
+    // Header, rights, no GUIDs (flags 0), then the trustee, as Windows lays it out.
+    alignas(DWORD) BYTE ace[64] = {};
+    const DWORD sid_size = GetLengthSid(alice);
+    const auto ace_size = static_cast<WORD>(3 * sizeof(DWORD) + sid_size);
+    const ACE_HEADER header{ACCESS_ALLOWED_OBJECT_ACE_TYPE, 0, ace_size};
+    std::memcpy(ace, &header, sizeof header);
+    std::memcpy(ace + sizeof header, &row.rights, sizeof row.rights);
+    ASSERT_NE(CopySid(sid_size, ace + 3 * sizeof(DWORD), alice), FALSE);
+    ASSERT_NE(AddAce(acl, ACL_REVISION_DS, MAXDWORD, ace, ace_size), FALSE);
+    SECURITY_DESCRIPTOR folder{};
+    ASSERT_NE(InitializeSecurityDescriptor(&folder, SECURITY_DESCRIPTOR_REVISION), FALSE);
+    ASSERT_NE(SetSecurityDescriptorOwner(&folder, alice, FALSE), FALSE);
+    ASSERT_NE(SetSecurityDescriptorDacl(&folder, TRUE, acl, FALSE), FALSE);
+    EXPECT_EQ(OthersMayWrite(&folder), row.others_may_write);
+  }
+}
 
 // A refusal names the accounts: a name where the system has one, the SID
 // where it has none.
