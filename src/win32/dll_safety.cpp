@@ -16,8 +16,8 @@ void RestrictDllSearch() {
 
 void GuardRedirections(SetMitigationPolicy* set_policy) {
   constexpr int kRedirectionTrustPolicy = 16;  // ProcessRedirectionTrustPolicy
-  constexpr DWORD kEnforceRedirectionTrust =
-      1;  // EnforceRedirectionTrust, not AuditRedirectionTrust
+  // EnforceRedirectionTrust; bit 1, AuditRedirectionTrust, would only log.
+  constexpr DWORD kEnforceRedirectionTrust = 1;
   if (set_policy == nullptr) return;
   DWORD policy = kEnforceRedirectionTrust;
   set_policy(kRedirectionTrustPolicy, &policy, sizeof policy);
