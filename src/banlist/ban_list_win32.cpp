@@ -174,7 +174,7 @@ std::wstring GameFolderOf(const FolderName& folder) {
 
 std::wstring ListBelow(const std::wstring& game_folder) {
   const std::wstring below(kBanListPath.begin(), kBanListPath.end());
-  const bool joined = game_folder.empty() || game_folder.ends_with(L'\\');
+  const bool joined = game_folder.ends_with(L'\\');
   std::wstring list = game_folder + (joined ? L"" : L"\\") + below;
   for (wchar_t& character : list) {
     if (character == L'/') character = L'\\';
@@ -222,8 +222,8 @@ void ClearBanList() { ClearBelow(GameFolderOf(L".")); }
 // An empty name would make the path relative to the working directory.
 std::vector<std::string> ClearBanList(const FolderName& folder) {
   if (folder.empty()) {
-    throw Reported({BanListProblem::kFolderMissing, ERROR_PATH_NOT_FOUND, ListBelow(L""), {}},
-                   folder);
+    const std::wstring list(kBanListPath.begin(), kBanListPath.end());
+    throw Reported({BanListProblem::kFolderMissing, ERROR_PATH_NOT_FOUND, list, {}}, folder);
   }
   return {ClearBelow(GameFolderOf(folder))};
 }

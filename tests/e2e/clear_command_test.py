@@ -109,17 +109,38 @@ def shown(path, resolve=True):
                    for c in path.decode("utf-8", "surrogateescape"))
 
 
-def failure(number, path, advice, resolve=True, description=None):
+def failure(number, path, advice, resolve=True, description=None, no_server_in=None,
+            no_folder=None):
     """The error box's text, a paragraph a line, each naming the program, as
     standard error carries it; the system's description is matched, not
-    spelled out, under Wine unless given."""
+    spelled out, under Wine unless given. Which folder is missing, the one
+    named or its fps/server, quorvel-clear.exe says after the system's words."""
     if description is not None:
         description = re.escape(description)
     else:
         description = r"\S[^\n]*" if WINE else re.escape(os.strerror(number))
+    which = ""
+    if no_server_in is not None and WINE:
+        which = rf"{PREFIX}{re.escape(shown(no_server_in))} holds no fps/server folder\.\n"
+    if no_folder is not None and WINE:
+        which = rf"{PREFIX}There is no folder {re.escape(shown(no_folder))}\.\n"
     return (rf"{PREFIX}The ban list could not be cleared\.\n"
-            rf"{PREFIX}Error {number}: {description}\n"
+            rf"{PREFIX}Error {number}: {description}\n{which}"
             rf"{PREFIX}File: {re.escape(shown(path, resolve))}\n"
+            rf"{PREFIX}{re.escape(advice)}\n")
+
+
+# Quorvel.exe's refusal of a list that is no file on a disk (Wine shows a link
+# to a device as the device itself).
+NOT_A_DISK_FILE = ("It is not a regular file (a device, a FIFO or a socket); Quorvel writes only a "
+                   "regular file.")
+REMOVE_THE_LIST = "Remove the list with del and try again: Quorvel then makes a new list."
+
+
+def refusal(reason, path, advice):
+    return (rf"{PREFIX}Quorvel refused to write the ban list\.\n"
+            rf"{PREFIX}{re.escape(reason)}\n"
+            rf"{PREFIX}File: {re.escape(shown(path))}\n"
             rf"{PREFIX}{re.escape(advice)}\n")
 
 
@@ -226,7 +247,8 @@ def in_the_order_they_happened(cleared):
     """What several_folders_one_failing writes, both streams in one."""
     first, last = cleared
     return (cleared_lines([first])
-            + failure(NO_SUCH_FOLDER, first.parent / "missing" / LIST, FOLDER_MISSING)
+            + failure(NO_SUCH_FOLDER, first.parent / "missing" / LIST, FOLDER_MISSING,
+                      no_server_in=first.parent / "missing")
             + cleared_lines([last]))
 
 
@@ -288,13 +310,14 @@ CASES = [
     Case("current_folder", current_folder, 0, cleared_lines),
     Case("several_folders_one_failing", several_folders_one_failing, 1,
          cleared_lines,
-         lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING)),
+         lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING,
+                              no_server_in=game / "missing")),
     Case("no_server_folder", no_server_folder, 1, nothing,
-         lambda game: failure(NO_SUCH_FOLDER, game / LIST, FOLDER_MISSING)),
+         lambda game: failure(NO_SUCH_FOLDER, game / LIST, FOLDER_MISSING, no_server_in=game)),
     # The system's description in the user's language, the rest in the program's.
     Case("no_server_folder_in_german", no_server_folder, 1, nothing,
          lambda game: failure(NO_SUCH_FOLDER, game / LIST, FOLDER_MISSING,
-                              description=PATH_NOT_FOUND_IN_GERMAN),
+                              description=PATH_NOT_FOUND_IN_GERMAN, no_server_in=game),
          platforms=("wine",), locale=GERMAN),
     Case("read_only_list", read_only_list, 1, nothing,
          lambda game: failure(ACCESS_DENIED, game / LIST, NOT_WRITABLE), unprivileged=True),
@@ -305,8 +328,8 @@ CASES = [
     # Root's own link leads anywhere, but a device is no list; Wine shows the
     # link as the device itself.
     Case("list_a_link_to_dev_null", list_a_link_to_dev_null, 1, nothing,
-         lambda game: failure(5 if WINE else errno.EPERM, game / LIST,
-                              NOT_A_FILE if WINE or os.geteuid() == 0 else LINK_REFUSED)),
+         lambda game: refusal(NOT_A_DISK_FILE, game / LIST, REMOVE_THE_LIST) if WINE else
+         failure(errno.EPERM, game / LIST, NOT_A_FILE if os.geteuid() == 0 else LINK_REFUSED)),
     Case("non_utf8_name", non_utf8_name, 0, cleared_lines,
          platforms=("gtk",)),
     Case("non_ascii_name", non_ascii_name, 0, cleared_lines),
@@ -316,7 +339,8 @@ CASES = [
     Case("empty_name", empty_name, 1, nothing,
          lambda game: failure(NO_SUCH_FOLDER, LIST, FOLDER_MISSING, resolve=False)),
     Case("quiet_still_tells_a_failure", quiet_one_failing, 1, nothing,
-         lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING)),
+         lambda game: failure(NO_SUCH_FOLDER, game / "missing" / LIST, FOLDER_MISSING,
+                              no_folder=game / "missing")),
     Case("shared_log_in_the_order_it_happened", several_folders_one_failing, 1,
          in_the_order_they_happened, shared_log=True),
     Case("folder_named_like_an_option", folder_named_like_an_option, 0,
@@ -325,7 +349,8 @@ CASES = [
     Case("drive_relative_folder", drive_relative_folder, 0, cleared_lines,
          platforms=("wine",)),
     Case("drive_root", drive_root, 1, nothing,
-         lambda game: failure(NO_SUCH_FOLDER, pathlib.Path("/") / LIST, FOLDER_MISSING),
+         lambda game: failure(NO_SUCH_FOLDER, pathlib.Path("/") / LIST, FOLDER_MISSING,
+                              no_server_in=pathlib.Path("/")),
          platforms=("wine",)),
     Case("quiet", quiet, 0, nothing),
     Case("unknown_option", unknown_option, 2, nothing,
@@ -543,55 +568,61 @@ class WindowsProgramTest(GameTest):
             done = subprocess.run(front_ends.command() + ["-q"], cwd=self.game, env=env,
                                   stdout=subprocess.DEVNULL, stderr=trace, timeout=240)
         self.assertEqual(done.returncode, 0)
+        # The list is looked at through ntdll (options 00200160: not a folder,
+        # synchronous, complete if oplocked, the reparse point itself).
         calls = [line for line in log.read_text(errors="replace").splitlines()
                  if "Call KERNEL32.SetDefaultDllDirectories(" in line
-                 or ("Call KERNEL32.CreateFileW(" in line and "ipBanList.CS" in line)]
-        self.assertEqual(len(calls), 2, calls)
+                 or ("Call ntdll.NtCreateFile(" in line and ",00200160," in line)]
+        self.assertGreaterEqual(len(calls), 2, calls)
         self.assertIn("SetDefaultDllDirectories(00000800)", calls[0], "system folder only")
-        self.assertIn("CreateFileW", calls[1])
+        self.assertIn("NtCreateFile", calls[1])
 
     def traced_opens(self, folder):
-        """Runs the command under Wine's relay trace; returns its calls to
-        CreateFileW on names below the game folder, as (name, arguments)."""
+        """Runs the command with Wine's file channel on; returns its opens of
+        names below the game folder, each relative to the folder before it,
+        as (name, access, sharing, disposition, options), and the trace."""
         log = self.game.parent / f"{self.game.name}.opens"
         self.addCleanup(log.unlink, missing_ok=True)
-        env = dict(environment(self.game), QUORVEL_WINEDEBUG="+relay")
+        env = dict(environment(self.game), QUORVEL_WINEDEBUG="+file")
         with open(log, "w") as trace:
             done = subprocess.run(front_ends.command() + ["-q", str(folder)], cwd=self.game,
                                   env=env, stdout=subprocess.DEVNULL, stderr=trace, timeout=240)
         self.assertEqual(done.returncode, 0)
-        calls = []
+        calls, below = [], False
         for line in log.read_text(errors="replace").splitlines():
-            found = re.search(r'Call KERNEL32\.CreateFileW\([0-9a-f]+ L"(.*)",([0-9a-f,]+)\)', line)
-            if found and folder.name in found.group(1):
-                name = found.group(1).split(folder.name, 1)[1].strip("\\")
-                calls.append((name, found.group(2).split(",")))
+            found = re.search(r'NtCreateFile handle=\S+ access=(\w+) name=L"(.*)" objattr=\w+ '
+                              r'root=0x\w+ .* sharing=(\w+) disp=(\d) options=(\w+)', line)
+            if found and found.group(2) == folder.name:
+                below = True
+            elif found and below:
+                calls.append((found.group(2), *found.group(1, 3, 4, 5)))
         return calls, log.read_text(errors="replace")
 
     def test_opens_the_list_itself_never_through_a_link_and_never_for_a_pipes_server(self):
         """The flags that reached the system, read from Wine's trace: each
         folder on the way held and looked at without following it, the list
-        opened as it is and made only where there is none."""
-        # Dispositions 3 OPEN_EXISTING, 1 CREATE_NEW; 00200000 open the
-        # reparse point itself, 00100000 quality of service given (anonymous).
-        for listed, opens in [(True, [("fps\\\\server\\\\ipBanList.CS", "00000003", "00300000")]),
-                              (False, [("fps\\\\server\\\\ipBanList.CS", "00000003", "00300000"),
-                                       ("fps\\\\server\\\\ipBanList.CS", "00000001", "00300080")])]:
+        looked at as it is, then opened again through that handle to be
+        written, and made only where there is none."""
+        # Access 00120081 reads data, attributes and owner; 40100000 writes,
+        # 40110000 writes and may remove. Sharing 3 read and write, 1 read,
+        # never deletion. Dispositions 1 open, 2 create. Options 00200160: the
+        # reparse point itself, not a folder, complete at once if oplocked.
+        look = ("ipBanList.CS", "00120081", "00000003", "1", "00200160")
+        for listed, opens in [(True, [look, ("", "40100000", "00000001", "1", "00000160")]),
+                              (False, [look, ("ipBanList.CS", "40110000", "00000001", "2",
+                                              "00200160")])]:
             with self.subTest(listed=listed):
                 folder = self.game / ("listed" if listed else "new")
                 game_folder(self, folder)
                 if not listed:
                     (folder / LIST).unlink()
                 calls, trace = self.traced_opens(folder)
-                on_list = [(name, arguments[3], arguments[4]) for name, arguments in calls
-                           if name.endswith("ipBanList.CS")]
-                self.assertEqual(on_list, opens)
-                looked = [(name, arguments[1], arguments[4]) for name, arguments in calls
-                          if not name.endswith("ipBanList.CS")]
-                # 02200000 backup semantics, the reparse point itself; 3 shares no deletion.
-                self.assertLessEqual({("", "00000003", "02200000"), ("fps", "00000003", "02200000"),
-                                      ("fps\\\\server", "00000003", "02200000")}, set(looked))
-                self.assertIn("Call KERNEL32.SetProcessMitigationPolicy(00000010,", trace)
+                # 001200a0 traverse, attributes, owner; 00200121 a folder, the
+                # reparse point itself, complete at once if oplocked.
+                self.assertEqual(calls, [("fps", "001200a0", "00000003", "1", "00200121"),
+                                         ("server", "001200a0", "00000003", "1", "00200121"),
+                                         *opens])
+                self.assertIn("SetProcessMitigationPolicy (16, ", trace)
                 self.assertEqual((folder / LIST).read_bytes(), CLEARED)
 
     def test_a_console_shows_a_folder_name_in_its_own_characters(self):
