@@ -153,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     kAdministrators, false}),
     RowName());
 
+// What Users get in a system folder: FILE_GENERIC_READ with FILE_GENERIC_EXECUTE.
+constexpr DWORD kReadAndRun = 0x1200a9;
+
 // An object ACE's trustee sits after its GUIDs: only its rights are read,
 // and whoever it names counts as another user. SDDL under Wine writes none.
 TEST(OthersMayWrite, CountsAnObjectGrantOfWriteRightsAsAnotherUsers) {
@@ -161,8 +164,8 @@ TEST(OthersMayWrite, CountsAnObjectGrantOfWriteRightsAsAnotherUsers) {
     DWORD rights;
     bool others_may_write;
   };
-  for (const Row& row : {Row{"write", FILE_GENERIC_WRITE, true},
-                         Row{"read and run", FILE_GENERIC_READ | FILE_GENERIC_EXECUTE, false}}) {
+  for (const Row& row :
+       {Row{"write", FILE_GENERIC_WRITE, true}, Row{"read and run", kReadAndRun, false}}) {
     SCOPED_TRACE(row.name);
     const Descriptor owner(kAlices);
     PSID alice = nullptr;
