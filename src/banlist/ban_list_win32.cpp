@@ -1,14 +1,14 @@
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "ban_list.h"
-#include "ban_list_win32.h"
+#include "nt_open_win32.h"
 #include "owner_rule_win32.h"
+#include "walk_win32.h"
+#include "win32/dll_safety.h"
 #include "win32/narrow.h"
-#include "win32/system_function.h"
 #include "win32/system_text.h"
 
 namespace quorvel {
@@ -17,149 +17,93 @@ namespace {
 // ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
 constexpr DWORD kErrorDiskQuotaExceeded = 1295;
 
-}  // namespace
-
-// Only a path that reaches MAX_PATH gets the prefix, so every shorter one is
-// opened exactly as before.
-std::wstring OpenablePath(const std::wstring& full) {
-  const bool prefixed = full.starts_with(LR"(\\?\)") || full.starts_with(LR"(\\.\)");
-  if (full.size() < MAX_PATH || prefixed) return full;
-  if (full.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + full.substr(2);
-  return LR"(\\?\)" + full;
-}
-
-namespace {
-
 // An indexer or a virus scanner holds a file for a moment; a holder that
 // stays longer is reported.
 constexpr ULONGLONG kSharingRetryMilliseconds = 500;
 constexpr DWORD kSharingRetryPauseMilliseconds = 25;
 
-struct HandleCloser {
-  void operator()(HANDLE handle) const {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
+constexpr ULONG kListOptions =
+    FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_COMPLETE_IF_OPLOCKED;
+// The list's entry as itself, held without FILE_SHARE_DELETE while it is
+// checked, so that the file checked is the file written.
+constexpr OpenKind kLookAtList{FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
+                               kListOptions | FILE_OPEN_REPARSE_POINT, true};
+// What a link that is the list leads to, once the rule allows it.
+constexpr OpenKind kFollowList{FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN, kListOptions, false};
+// The checked file itself, opened again through its handle. Readers such as
+// the game may share it, writers may not.
+constexpr OpenKind kWriteChecked{GENERIC_WRITE | SYNCHRONIZE, FILE_SHARE_READ, FILE_OPEN,
+                                 kListOptions, true};
+// A list made where there was none, which the run may remove again.
+constexpr OpenKind kMakeList{GENERIC_WRITE | DELETE | SYNCHRONIZE, FILE_SHARE_READ, FILE_CREATE,
+                             kListOptions | FILE_OPEN_REPARSE_POINT, true};
+
+struct List {
+  Handle checked;  // the look at what is written, held to the end
+  Handle write;
+  bool made = false;
 };
-using Handle = std::unique_ptr<void, HandleCloser>;
 
-// Never through a link of the list's own; and a named pipe put in its place
-// learns nothing of the caller's identity to act on.
-constexpr DWORD kListOpenFlags =
-    FILE_FLAG_OPEN_REPARSE_POINT | SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS;
-
-// An existing list is opened, not replaced, and is only made where there is
-// none: CREATE_ALWAYS refuses a hidden or system list and would replace its
-// attributes. An existing list keeps its attributes and the letter case of
-// its name. Readers such as the game may share it, writers may not.
-HANDLE OpenOrCreate(const std::wstring& path, DWORD& error) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, kListOpenFlags, nullptr);
-  error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-  if (error != ERROR_FILE_NOT_FOUND) return file;
-  file = CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL, FILE_SHARE_READ, nullptr,
-                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | kListOpenFlags, nullptr);
-  error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-  return file;
+DWORD NumberOfNames(HANDLE file) {
+  FILE_STANDARD_INFO info{};
+  if (GetFileInformationByHandleEx(file, FileStandardInfo, &info, sizeof info) == FALSE) return 0;
+  return info.NumberOfLinks;
 }
 
-// An indexer or a virus scanner holds a file for a moment; a list made by
-// someone else between the two opens is opened on the next try.
-HANDLE OpenList(const std::wstring& path, DWORD& error) {
+// A file with a second name is written only where the rule allows.
+void CheckSecondName(HANDLE server, HANDLE file, const std::wstring& list) {
+  if (NumberOfNames(file) == 1) return;
+  const Security folder = SecurityOf(server);
+  const Security own = SecurityOf(file);
+  if (MayWriteSecondName(folder.get(), own.get())) return;
+  const bool shared = OthersMayWrite(folder.get());
+  throw Failure{BanListProblem::kSecondNameRefused,
+                0,
+                list,
+                {OwnerName(own.get()), shared ? std::string() : OwnerName(folder.get()), shared}};
+}
+
+// What was opened is what counts: a file on a disk; a link that is the list
+// followed only where the rule allows; a second name only where it is the
+// folder owner's.
+Handle CheckedList(Way& way, Handle look, const std::wstring& name, const std::wstring& list) {
+  if (IsLink(look.get())) look = Followed(way, std::move(look), name, list, kFollowList, list);
+  if (GetFileType(look.get()) != FILE_TYPE_DISK) {
+    throw Failure{BanListProblem::kNotAFile, 0, list, {}};
+  }
+  CheckSecondName(way.Folder(), look.get(), list);
+  return look;
+}
+
+// One try: the existing list checked and opened again to be written, or a
+// new one made. Returns the status of the open that failed.
+NTSTATUS TryOpen(Way& way, const std::wstring& name, const std::wstring& list, List& opened) {
+  Handle look;
+  NTSTATUS status = Open(way.Folder(), name, kLookAtList, look, list);
+  if (status == kStatusObjectNameNotFound) {
+    opened.made = true;
+    return Open(way.Folder(), name, kMakeList, opened.write, list);
+  }
+  if (!NT_SUCCESS(status)) return status;
+  opened.checked = CheckedList(way, std::move(look), name, list);
+  return Open(opened.checked.get(), L"", kWriteChecked, opened.write, list);
+}
+
+// A list made by someone else between the look and the create is looked at
+// on the next try; a holder that lets go soon is waited for.
+List OpenList(Way& way, const std::wstring& list) {
+  const std::wstring name = ListNames().back();
   const ULONGLONG deadline = GetTickCount64() + kSharingRetryMilliseconds;
   for (;;) {
-    HANDLE file = OpenOrCreate(path, error);
-    const bool again = error == ERROR_SHARING_VIOLATION || error == ERROR_FILE_EXISTS;
-    if (!again || GetTickCount64() >= deadline) return file;
+    List opened;
+    const NTSTATUS status = TryOpen(way, name, list, opened);
+    if (NT_SUCCESS(status)) return opened;
+    const bool again = status == kStatusSharingViolation || status == kStatusObjectNameCollision;
+    if (!again || GetTickCount64() >= deadline) throw SystemFailure(status, list);
     Sleep(kSharingRetryPauseMilliseconds);
   }
-}
-
-// The folder that holds the entry at `path`: the path up to its last
-// separator, a drive's root with its own; nothing above a root.
-std::wstring Holder(const std::wstring& path) {
-  const std::size_t last = path.rfind(L'\\');
-  if (last == std::wstring::npos || path.size() <= last + 1) return {};
-  if (last == 2 && path[1] == L':') return path.substr(0, 3);
-  return path.substr(0, last);
-}
-
-// Holds the game folder and each folder below it on the way to the list,
-// checked against the folder above it: a junction or symbolic link among
-// them only where the rule allows what it leads to. The handles held keep
-// every checked name from being swapped until the list is closed.
-std::vector<Handle> HoldTheWay(const std::wstring& full_path) {
-  std::vector<std::wstring> folders;
-  for (std::wstring folder = Holder(full_path); folders.size() < 3 && !folder.empty();
-       folder = Holder(folder)) {
-    folders.insert(folders.begin(), folder);
-  }
-  std::vector<Handle> held;
-  for (const std::wstring& folder : folders) {
-    Handle entry(OpenToLookAt(OpenablePath(folder), false));
-    if (entry.get() == INVALID_HANDLE_VALUE) break;  // the list's open says what is wrong
-    if (IsReparsePoint(entry.get())) {
-      const Handle above(OpenToLookAt(OpenablePath(Holder(folder)), true));
-      Handle target(OpenToLookAt(OpenablePath(folder), true));
-      if (target.get() == INVALID_HANDLE_VALUE || !MayLeadTo(above.get(), target.get())) {
-        Fail(BanListProblem::kLinkRefused, ERROR_ACCESS_DENIED, folder);
-      }
-      held.push_back(std::move(target));
-    }
-    held.push_back(std::move(entry));
-  }
-  return held;
-}
-
-// What was opened is what counts: a file on a disk, the list itself and no
-// link, and, where it has other names, one its folder's owner may reach.
-// A link that is the list is followed only where the rule allows.
-Handle CheckedList(HANDLE opened, const std::wstring& full_path) {
-  Handle file(opened);
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-    Fail(BanListProblem::kNotAFile, ERROR_ACCESS_DENIED, full_path);
-  }
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileInformationByHandle(file.get(), &info) == FALSE) {
-    const DWORD code = GetLastError();
-    Fail(ProblemOfOpenError(static_cast<int>(code)), code, full_path);
-  }
-  const bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  if (!link && info.nNumberOfLinks <= 1) return file;
-  const Handle server(OpenToLookAt(OpenablePath(Holder(full_path)), true));
-  if (link) {
-    file.reset(CreateFileW(OpenablePath(full_path).c_str(), GENERIC_WRITE | READ_CONTROL,
-                           FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           SECURITY_SQOS_PRESENT | SECURITY_ANONYMOUS, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE || GetFileType(file.get()) != FILE_TYPE_DISK ||
-        IsReparsePoint(file.get()) || !MayLeadTo(server.get(), file.get())) {
-      Fail(BanListProblem::kLinkRefused, ERROR_ACCESS_DENIED, full_path);
-    }
-    return file;
-  }
-  if (!MayLeadTo(server.get(), file.get())) {
-    Fail(BanListProblem::kOwnerRefused, ERROR_ACCESS_DENIED, full_path);
-  }
-  return file;
-}
-
-// Right after the open the file pointer is at 0, so this cuts the old list
-// away.
-DWORD CutToZeroLength(HANDLE file) {
-  return SetEndOfFile(file) != FALSE ? ERROR_SUCCESS : GetLastError();
-}
-
-// Where Windows has it (11 22H2 and later), the process follows no junction
-// made by a user who is not an administrator; elsewhere the call is not there
-// or refuses the policy, and the checks above stand alone.
-void GuardRedirections() {
-  constexpr int kRedirectionTrustPolicy = 16;  // ProcessRedirectionTrustPolicy
-  constexpr DWORD kEnforceRedirectionTrust = 1;
-  using SetPolicy = BOOL WINAPI(int, PVOID, SIZE_T);
-  auto* set_policy = win32::SystemFunction<SetPolicy>(GetModuleHandleW(L"kernel32.dll"),
-                                                      "SetProcessMitigationPolicy");
-  if (set_policy == nullptr) return;
-  DWORD policy = kEnforceRedirectionTrust;
-  set_policy(kRedirectionTrustPolicy, &policy, sizeof policy);
 }
 
 // Returns ERROR_SUCCESS or the error of the failed write.
@@ -174,7 +118,38 @@ DWORD WriteContent(HANDLE file) {
   return written == size ? ERROR_SUCCESS : ERROR_HANDLE_DISK_FULL;
 }
 
-}  // namespace
+// Right after the open the file pointer is at 0, so the cut takes the old
+// list away. A list the run made and could not fill goes again.
+void Write(List& opened, const std::wstring& list) {
+  HANDLE file = opened.write.get();
+  const DWORD cut_error = SetEndOfFile(file) != FALSE ? ERROR_SUCCESS : GetLastError();
+  const DWORD error = cut_error == ERROR_SUCCESS ? WriteContent(file) : cut_error;
+  if (error != ERROR_SUCCESS && opened.made) {
+    FILE_DISPOSITION_INFO remove{TRUE};
+    SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+  }
+  const DWORD close_error =
+      CloseHandle(opened.write.release()) != FALSE ? ERROR_SUCCESS : GetLastError();
+  if (cut_error != ERROR_SUCCESS) {
+    throw Failure{ProblemOfOpenError(static_cast<int>(cut_error)), cut_error, list, {}};
+  }
+  if (error != ERROR_SUCCESS) throw Failure{BanListProblem::kWriteFailed, error, list, {}};
+  if (close_error != ERROR_SUCCESS) {
+    throw Failure{BanListProblem::kWriteFailed, close_error, list, {}};
+  }
+}
+
+// The one place a failure becomes the report: a refusal carries no system
+// number, the rest the system's own description.
+BanListError Reported(const Failure& failure, const std::wstring& game_folder) {
+  const bool refusal = IsRefusal(failure.problem);
+  return {failure.problem,
+          refusal ? 0 : static_cast<int>(failure.code),
+          refusal ? std::string() : win32::SystemDescription(failure.code),
+          Narrow(failure.path),
+          failure.owners,
+          Narrow(game_folder)};
+}
 
 // The working directory may change between the two calls.
 std::wstring FullPath(const std::wstring& relative) {
@@ -189,10 +164,38 @@ std::wstring FullPath(const std::wstring& relative) {
   return full;
 }
 
-[[noreturn]] void Fail(BanListProblem problem, DWORD code, const std::wstring& full_path) {
-  throw BanListError(problem, static_cast<int>(code), win32::SystemDescription(code),
-                     Narrow(full_path));
+// The game folder as a full path without a separator at its end, except
+// a root's own.
+std::wstring GameFolderOf(const FolderName& folder) {
+  std::wstring full = FullPath(folder);
+  while (full.size() > 3 && (full.ends_with(L'\\') || full.ends_with(L'/'))) full.pop_back();
+  return full;
 }
+
+std::wstring ListBelow(const std::wstring& game_folder) {
+  const std::wstring below(kBanListPath.begin(), kBanListPath.end());
+  const bool joined = game_folder.ends_with(L'\\');
+  std::wstring list = game_folder + (joined ? L"" : L"\\") + below;
+  for (wchar_t& character : list) {
+    if (character == L'/') character = L'\\';
+  }
+  return list;
+}
+
+std::string ClearBelow(const std::wstring& game_folder) {
+  win32::GuardRedirections();
+  const std::wstring list = ListBelow(game_folder);
+  try {
+    Way way = WalkToServerFolder(game_folder, list);
+    List opened = OpenList(way, list);
+    Write(opened, list);
+  } catch (const Failure& failure) {
+    throw Reported(failure, game_folder);
+  }
+  return Narrow(list);
+}
+
+}  // namespace
 
 // A full or failing drive can already stop the create; quota and device
 // errors call for the same advice as a failed write.
@@ -214,28 +217,15 @@ BanListProblem ProblemOfOpenError(int code) {
   }
 }
 
-void ClearBanListAt(const std::wstring& full_path) {
-  GuardRedirections();
-  const std::vector<Handle> way = HoldTheWay(full_path);
-  DWORD open_error = ERROR_SUCCESS;
-  HANDLE opened = OpenList(OpenablePath(full_path), open_error);
-  if (opened == INVALID_HANDLE_VALUE) {
-    Fail(ProblemOfOpenError(static_cast<int>(open_error)), open_error, full_path);
-  }
-  HANDLE file = CheckedList(opened, full_path).release();
-  const DWORD cut_error = CutToZeroLength(file);
-  const DWORD write_error = cut_error == ERROR_SUCCESS ? WriteContent(file) : ERROR_SUCCESS;
-  const DWORD close_error = CloseHandle(file) != FALSE ? ERROR_SUCCESS : GetLastError();
-  if (cut_error != ERROR_SUCCESS) {
-    Fail(ProblemOfOpenError(static_cast<int>(cut_error)), cut_error, full_path);
-  }
-  if (write_error != ERROR_SUCCESS) Fail(BanListProblem::kWriteFailed, write_error, full_path);
-  if (close_error != ERROR_SUCCESS) Fail(BanListProblem::kWriteFailed, close_error, full_path);
-}
+void ClearBanList() { ClearBelow(GameFolderOf(L".")); }
 
-// The path is plain ASCII; the wide API still takes any game folder's name.
-void ClearBanList() {
-  ClearBanListAt(FullPath(std::wstring(kBanListPath.begin(), kBanListPath.end())));
+// An empty name would make the path relative to the working directory.
+std::vector<std::string> ClearBanList(const FolderName& folder) {
+  if (folder.empty()) {
+    const std::wstring list(kBanListPath.begin(), kBanListPath.end());
+    throw Reported({BanListProblem::kFolderMissing, ERROR_PATH_NOT_FOUND, list, {}}, folder);
+  }
+  return {ClearBelow(GameFolderOf(folder))};
 }
 
 }  // namespace quorvel

@@ -1,25 +1,36 @@
-// Junctions and symbolic links may be made by any user, so a run (as SYSTEM
-// above all) follows one only where it leads to what the owner of the folder
-// holding it owns.
+// Junctions and symbolic links may be made by any user, and a folder may be
+// filled by whoever its DACL lets: the rule that decides what is trusted in a
+// folder, on security descriptors alone, so that it can be tried on any.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 namespace quorvel {
 
-// Whether what `entry` is open on may be reached from the folder `folder` is
-// open on: any folder of the system's (Administrators, SYSTEM,
-// TrustedInstaller) may lead anywhere; any other only to what its owner owns.
-bool MayLeadTo(HANDLE folder, HANDLE entry);
+// Whether anyone but the folder's owner and the system's own accounts
+// (SYSTEM, Administrators, TrustedInstaller) may add or remove its entries
+// or change who may: its DACL grants them so, or it has none.
+bool OthersMayWrite(PSECURITY_DESCRIPTOR folder);
 
-// Opens an entry to read its attributes and owner, without following it
-// where `follow` is false. Nobody may rename or delete it while it is open,
-// so the name stays on what was checked. INVALID_HANDLE_VALUE where it cannot.
-HANDLE OpenToLookAt(const std::wstring& path, bool follow);
+// Whether a link in `folder` may be followed to `target`: only in a folder
+// no one else may write, and only to what the link's own owner owns.
+bool MayFollow(PSECURITY_DESCRIPTOR folder, PSECURITY_DESCRIPTOR link, PSECURITY_DESCRIPTOR target);
 
-// Whether an open entry is a junction or a symbolic link itself.
-bool IsReparsePoint(HANDLE entry);
+// Whether a file with a second name may be written in `folder`: only where
+// the folder's owner owns it, in a folder no one else may write.
+bool MayWriteSecondName(PSECURITY_DESCRIPTOR folder, PSECURITY_DESCRIPTOR file);
+
+// Whether both have the same owner; false where either tells none.
+bool SameOwner(PSECURITY_DESCRIPTOR one, PSECURITY_DESCRIPTOR other);
+
+// An open entry's owner and DACL; null where the system does not tell them.
+using Security = std::unique_ptr<void, decltype(&LocalFree)>;
+Security SecurityOf(HANDLE entry);
+
+// The owner's account as DOMAIN\name, or its SID string where it has no name.
+std::string OwnerName(PSECURITY_DESCRIPTOR descriptor);
 
 }  // namespace quorvel

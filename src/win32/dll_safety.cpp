@@ -14,6 +14,20 @@ void RestrictDllSearch() {
   if (restrict_search != nullptr) restrict_search(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
+void GuardRedirections(SetMitigationPolicy* set_policy) {
+  constexpr int kRedirectionTrustPolicy = 16;  // ProcessRedirectionTrustPolicy
+  // EnforceRedirectionTrust; bit 1, AuditRedirectionTrust, would only log.
+  constexpr DWORD kEnforceRedirectionTrust = 1;
+  if (set_policy == nullptr) return;
+  DWORD policy = kEnforceRedirectionTrust;
+  set_policy(kRedirectionTrustPolicy, &policy, sizeof policy);
+}
+
+void GuardRedirections() {
+  GuardRedirections(SystemFunction<SetMitigationPolicy>(GetModuleHandleW(L"kernel32.dll"),
+                                                        "SetProcessMitigationPolicy"));
+}
+
 HMODULE LoadSystemLibrary(const wchar_t* name) {
   std::array<wchar_t, MAX_PATH> path{};
   const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);

@@ -9,6 +9,16 @@ namespace quorvel::win32 {
 // folder only. Windows 7 has the call only with its update KB2533623.
 void RestrictDllSearch();
 
+// The call that sets a mitigation policy (SetProcessMitigationPolicy).
+using SetMitigationPolicy = BOOL WINAPI(int policy, PVOID buffer, SIZE_T length);
+
+// Where Windows has it (11 22H2 and later), the process follows no junction
+// made by a user who is not an administrator: the policy enforced, not only
+// audited. This changes the whole process, once and for good; where the call
+// or the policy is missing, the walk's own checks stand alone.
+void GuardRedirections();
+void GuardRedirections(SetMitigationPolicy* set_policy);
+
 // A system DLL from the system folder by its full path; nullptr where it is missing.
 HMODULE LoadSystemLibrary(const wchar_t* name);
 

@@ -608,55 +608,61 @@ class WindowsProgramTest(GameTest):
             done = subprocess.run(front_ends.command() + ["-q"], cwd=self.game, env=env,
                                   stdout=subprocess.DEVNULL, stderr=trace, timeout=240)
         self.assertEqual(done.returncode, 0)
+        # The list is looked at through ntdll (options 00200160: not a folder,
+        # synchronous, complete if oplocked, the reparse point itself).
         calls = [line for line in log.read_text(errors="replace").splitlines()
                  if "Call KERNEL32.SetDefaultDllDirectories(" in line
-                 or ("Call KERNEL32.CreateFileW(" in line and "ipBanList.CS" in line)]
-        self.assertEqual(len(calls), 2, calls)
+                 or ("Call ntdll.NtCreateFile(" in line and ",00200160," in line)]
+        self.assertGreaterEqual(len(calls), 2, calls)
         self.assertIn("SetDefaultDllDirectories(00000800)", calls[0], "system folder only")
-        self.assertIn("CreateFileW", calls[1])
+        self.assertIn("NtCreateFile", calls[1])
 
     def traced_opens(self, folder):
-        """Runs the command under Wine's relay trace; returns its calls to
-        CreateFileW on names below the game folder, as (name, arguments)."""
+        """Runs the command with Wine's file channel on; returns its opens of
+        names below the game folder, each relative to the folder before it,
+        as (name, access, sharing, disposition, options), and the trace."""
         log = self.game.parent / f"{self.game.name}.opens"
         self.addCleanup(log.unlink, missing_ok=True)
-        env = dict(environment(self.game), QUORVEL_WINEDEBUG="+relay", PWD=str(self.game))
+        env = dict(environment(self.game), QUORVEL_WINEDEBUG="+file", PWD=str(self.game))
         with open(log, "w") as trace:
             done = subprocess.run(front_ends.command() + ["-q", str(folder)], cwd=self.game,
                                   env=env, stdout=subprocess.DEVNULL, stderr=trace, timeout=240)
         self.assertEqual(done.returncode, 0)
-        calls = []
+        calls, below = [], False
         for line in log.read_text(errors="replace").splitlines():
-            found = re.search(r'Call KERNEL32\.CreateFileW\([0-9a-f]+ L"(.*)",([0-9a-f,]+)\)', line)
-            if found and folder.name in found.group(1):
-                name = found.group(1).split(folder.name, 1)[1].strip("\\")
-                calls.append((name, found.group(2).split(",")))
+            found = re.search(r'NtCreateFile handle=\S+ access=(\w+) name=L"(.*)" objattr=\w+ '
+                              r'root=0x\w+ .* sharing=(\w+) disp=(\d) options=(\w+)', line)
+            if found and found.group(2) == folder.name:
+                below = True
+            elif found and below:
+                calls.append((found.group(2), *found.group(1, 3, 4, 5)))
         return calls, log.read_text(errors="replace")
 
     def test_opens_the_list_itself_never_through_a_link_and_never_for_a_pipes_server(self):
         """The flags that reached the system, read from Wine's trace: each
         folder on the way held and looked at without following it, the list
-        opened as it is and made only where there is none."""
-        # Dispositions 3 OPEN_EXISTING, 1 CREATE_NEW; 00200000 open the
-        # reparse point itself, 00100000 quality of service given (anonymous).
-        for listed, opens in [(True, [("fps\\\\server\\\\ipBanList.CS", "00000003", "00300000")]),
-                              (False, [("fps\\\\server\\\\ipBanList.CS", "00000003", "00300000"),
-                                       ("fps\\\\server\\\\ipBanList.CS", "00000001", "00300080")])]:
+        looked at as it is, then opened again through that handle to be
+        written, and made only where there is none."""
+        # Access 00120081 reads data, attributes and owner; 40100000 writes,
+        # 40110000 writes and may remove. Sharing 3 read and write, 1 read,
+        # never deletion. Dispositions 1 open, 2 create. Options 00200160: the
+        # reparse point itself, not a folder, complete at once if oplocked.
+        look = ("ipBanList.CS", "00120081", "00000003", "1", "00200160")
+        for listed, opens in [(True, [look, ("", "40100000", "00000001", "1", "00000160")]),
+                              (False, [look, ("ipBanList.CS", "40110000", "00000001", "2",
+                                              "00200160")])]:
             with self.subTest(listed=listed):
                 folder = self.game / ("listed" if listed else "new")
                 game_folder(self, folder)
                 if not listed:
                     (folder / LIST).unlink()
                 calls, trace = self.traced_opens(folder)
-                on_list = [(name, arguments[3], arguments[4]) for name, arguments in calls
-                           if name.endswith("ipBanList.CS")]
-                self.assertEqual(on_list, opens)
-                looked = [(name, arguments[1], arguments[4]) for name, arguments in calls
-                          if not name.endswith("ipBanList.CS")]
-                # 02200000 backup semantics, the reparse point itself; 3 shares no deletion.
-                self.assertLessEqual({("", "00000003", "02200000"), ("fps", "00000003", "02200000"),
-                                      ("fps\\\\server", "00000003", "02200000")}, set(looked))
-                self.assertIn("Call KERNEL32.SetProcessMitigationPolicy(00000010,", trace)
+                # 001200a0 traverse, attributes, owner; 00200121 a folder, the
+                # reparse point itself, complete at once if oplocked.
+                self.assertEqual(calls, [("fps", "001200a0", "00000003", "1", "00200121"),
+                                         ("server", "001200a0", "00000003", "1", "00200121"),
+                                         *opens])
+                self.assertIn("SetProcessMitigationPolicy (16, ", trace)
                 self.assertEqual((folder / LIST).read_bytes(), CLEARED)
 
     def test_a_console_shows_a_folder_name_in_its_own_characters(self):

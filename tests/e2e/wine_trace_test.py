@@ -1,7 +1,7 @@
 """What Quorvel.exe asks of the system, read from Wine's own trace of it.
 
-Wine opens a path past MAX_PATH without the long-path prefix, lets CREATE_ALWAYS
-replace a hidden or system list, and finds a DLL planted beside the program
+Wine lets CREATE_ALWAYS replace a hidden or system list, shows no owner but
+the user's, and finds a DLL planted beside the program
 whether or not the search is restricted: what Windows refuses or does there,
 Wine lets pass. Its debug channels still show what the program asked for, so
 the trace stands in for the platform here; and they show what the program
@@ -20,12 +20,22 @@ from harness import (CLEARED, LIST, GameTest, Running, ban_list, start_display, 
 from window_test import shows_the_head
 
 MAX_PATH = 260
-OPEN_EXISTING = 3
-# kernelbase's line for each CreateFileW: name (a long one cut short, followed
-# by "..."), access, sharing, disposition.
-CREATE_FILE = re.compile(r'trace:file:CreateFileW L"(?P<name>(?:[^"\\]|\\.)*)"(?:\.\.\.)? .* '
-                         r'creation (?P<creation>\d+) ')
-LONG_PATH = "\\\\?\\"
+OBJ_CASE_INSENSITIVE = 0x40
+OBJ_DONT_REPARSE = 0x1000
+FILE_COMPLETE_IF_OPLOCKED = 0x100
+FILE_OPEN_REPARSE_POINT = 0x200000
+GENERIC_WRITE = 0x40000000
+# The server's line for each open (a name looked up, or a handle opened
+# again), its reply with the handle it gave, and each handle closed; each
+# line is led by the calling thread.
+REQUEST = re.compile(r"^(?P<thread>[0-9a-f]{4}): (?P<call>create_file|open_file_object|"
+                     r"close_handle)\((?P<fields>.*)\)$")
+REPLY = re.compile(r"^(?P<thread>[0-9a-f]{4}): (?P<call>create_file|open_file_object)\(\) = 0 "
+                   r"\{ handle=(?P<handle>[0-9a-f]+) \}")
+# Wine's note on the call that turns the redirection guard on
+# (ProcessRedirectionTrustPolicy).
+GUARD_ASKED = re.compile(r"fixme:process:SetProcessMitigationPolicy \(16, ")
+FIELD = re.compile(r'(\w+)=(L"(?:[^"\\]|\\.)*"|[^,{}\s]+)')
 # The loader's line for a DLL looked for by name, with the folders it searches.
 LOOKUP = re.compile(r'trace:module:load_dll looking for L"(?P<dll>[^"]+)" in L"(?P<path>[^"]*)"')
 SYSTEM_FOLDER = r"C:\windows\system32"
@@ -74,49 +84,102 @@ def program_lines(lines):
     return [line for line in lines if line.split(":", 1)[0] == starts[0]]
 
 
+def walk_events(lines):
+    """The opens of the walk that starts at the drive's root, each with the
+    handle it gave, then the closes of that thread until each is closed."""
+    events, thread, pending, opens = [], None, None, 0
+    for line in lines:
+        if reply := REPLY.search(line):
+            if pending is not None and reply["thread"] == thread:
+                events.append(dict(pending, handle=reply["handle"]))
+                opens, pending = opens + 1, None
+            continue
+        if not (request := REQUEST.search(line)):
+            continue
+        fields = {key: value.removeprefix('L"').removesuffix('"') if value.startswith('L"')
+                  else value for key, value in FIELD.findall(request["fields"])}
+        fields["name"] = unescape(fields.get("name", fields.get("filename", "")))
+        if thread is None and fields["name"] == "\\??\\Z:\\":
+            thread = request["thread"]
+        if request["thread"] != thread:
+            continue
+        if request["call"] == "close_handle":
+            events.append({"call": "close_handle", "handle": fields["handle"]})
+            if len(events) == 2 * opens:
+                break
+        elif not events or events[-1]["call"] != "close_handle":
+            pending = dict(fields, call=request["call"])
+    return events
+
+
 class WineTraceTest(GameTest):
-    def trace_one_click(self, game):
-        """Starts the program in the game folder with the file and loader
-        channels on, presses its button and returns its trace lines."""
+    def trace_one_click(self, game, channels="+pid,+file,+module", own_lines=True,
+                        fresh_server=False):
+        """Starts the program in the game folder with these channels on
+        (the file and loader channels unless told), presses its button and
+        returns its trace lines: only its own process's where `own_lines`.
+        The server's channel shows only in a server started for the run,
+        which a prefix of the test's own gets."""
         folder = tempfile.TemporaryDirectory(prefix="quorvel-trace-")
         self.addCleanup(folder.cleanup)
+        prefix = None
+        if fresh_server:
+            prefix = front_ends.wine_prefix_at_dpi(folder.name, 96)
+            front_ends.shut_down(prefix)
+            self.addCleanup(front_ends.shut_down, prefix)
         log = os.path.join(folder.name, "trace")
-        env = dict(front_ends.environment(), QUORVEL_WINEDEBUG="+pid,+file,+module")
+        env = dict(front_ends.environment(), QUORVEL_WINEDEBUG=channels)
         with open(log, "w") as trace:
-            program = Running(game, front_ends.command(), env=env, stderr=trace)
+            program = Running(game, front_ends.command(prefix), env=env, stderr=trace)
             self.addCleanup(program.stop)
             x11.press(program.window, "Return")
             self.assertTrue(wait_until(lambda: (game / LIST).read_bytes() == CLEARED))
             x11.send_wm_delete(program.window)
             self.assertEqual(program.exit_status(), 0)
         with open(log, errors="replace") as trace:
-            return program_lines(trace.read().splitlines())
+            lines = trace.read().splitlines()
+        return program_lines(lines) if own_lines else lines
 
-    def test_the_list_in_a_deep_folder_is_opened_by_its_long_name_and_kept(self):
-        # The list's path passes MAX_PATH; the folder itself stays short enough
-        # to start a program in.
+    def test_each_folder_is_opened_relative_to_the_one_held_before_it(self):
+        """From the drive's root down, each name is opened relative to the
+        handle of the folder before it, as itself, refusing reparse points on
+        the way and never waiting on an oplock; the list is looked at, then
+        opened again through that handle to be written, and no handle of the
+        way is closed before the list is. The list's path passes MAX_PATH,
+        which opens relative to a handle never reach."""
         deep = self.game
         while len(windows_path(deep / LIST)) < MAX_PATH + 4:
             deep /= "BlockLand0002"
         (deep / LIST.parent).mkdir(parents=True)
         (deep / LIST).write_bytes(ban_list(3))
-        lines = self.trace_one_click(deep)
-        # Wine's trace cuts a long name short: every file opened in the game
-        # folder, with or without the prefix.
-        opens = [match for match in map(CREATE_FILE.search, lines) if match and
-                 unescape(match["name"]).removeprefix(LONG_PATH)
-                 .startswith(windows_path(self.game))]
-        shown = "\n".join(match.group(0) for match in opens)
-        # The game folder and each folder on the way are looked at; the list
-        # alone is opened to be written.
-        writes = [match for match in opens if "GENERIC_WRITE" in match.group(0)]
-        self.assertEqual((len(opens), len(writes)), (4, 1), f"in the game folder:\n{shown}")
-        name = unescape(writes[0]["name"])
-        self.assertTrue(name.startswith(LONG_PATH), f"the long-path form:\n{shown}")
-        self.assertTrue((LONG_PATH + windows_path(deep / LIST)).startswith(name), shown)
-        # An existing list is opened and cut, not replaced, so it keeps its
+        lines = self.trace_one_click(deep, "+pid,+server", own_lines=False, fresh_server=True)
+        # Wine lacks the redirection guard, and says so when it is asked for it.
+        self.assertTrue(any(GUARD_ASKED.search(line) for line in lines), "the guard is asked for")
+        events = walk_events(lines)
+        opens = [event for event in events if event["call"] != "close_handle"]
+        shown = "\n".join(str(event) for event in opens)
+        names = windows_path(deep / LIST).split("\\")[1:]
+        self.assertEqual([event["name"] for event in opens], ["\\??\\Z:\\", *names, ""], shown)
+        root, *relative = opens
+        self.assertEqual((root["rootdir"], int(root["attributes"], 16)),
+                         ("0000", OBJ_CASE_INSENSITIVE), shown)
+        for before, event in zip(opens, relative):
+            self.assertEqual(event["rootdir"], before["handle"], shown)
+            self.assertEqual(int(event["attributes"], 16), OBJ_CASE_INSENSITIVE | OBJ_DONT_REPARSE,
+                             shown)
+        for event in opens:
+            self.assertTrue(int(event["options"], 16) & FILE_COMPLETE_IF_OPLOCKED, shown)
+        *looks, write = relative
+        # An existing list is opened, not replaced, so it keeps its
         # attributes and the letter case of its name.
-        self.assertEqual(int(writes[0]["creation"]), OPEN_EXISTING, shown)
+        self.assertEqual(looks[-1]["create"], "1", shown)
+        for event in looks:
+            self.assertTrue(int(event["options"], 16) & FILE_OPEN_REPARSE_POINT, shown)
+            self.assertFalse(int(event["access"], 16) & GENERIC_WRITE, shown)
+        self.assertTrue(int(write["access"], 16) & GENERIC_WRITE, shown)
+        closed = [event["handle"] for event in events if event["call"] == "close_handle"]
+        self.assertEqual(closed[0], write["handle"], "the list is closed first")
+        self.assertEqual(set(closed), {event["handle"] for event in opens}, "and then the way")
 
     def trace_start_up(self, channels):
         """The trace lines of the program started with these channels on, up to

@@ -1,12 +1,13 @@
 // What only Windows does: sharing modes, file attributes, wide names.
+#include <aclapi.h>
 #include <gtest/gtest.h>
+#include <sddl.h>
 #include <windows.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "banlist/ban_list_win32.h"
 #include "test_support.h"
 
 namespace quorvel::test {
@@ -126,30 +127,6 @@ TEST(ClearBanListWin32, WorksInAGameFolderDeeperThanMaxPathAllows) {
   EXPECT_EQ(ReadByFullPath(deep / "fps\\server\\ipBanList.CS"), kCleared);
 }
 
-// Windows opens a full path of MAX_PATH characters or more only by its
-// long-path form; Wine opens it either way, so the name is checked here.
-TEST(ClearBanListWin32, AFullPathFromMaxPathOnIsOpenedByItsLongPathForm) {
-  struct Row {
-    std::wstring start;
-    std::size_t length;
-    std::wstring opened_start;  // the start of the name it is opened by
-  };
-  const std::wstring drive = LR"(C:\)";
-  const std::wstring share = LR"(\\server\share\)";
-  for (const Row& row : {
-           Row{drive, MAX_PATH - 1, drive},
-           Row{drive, MAX_PATH, LR"(\\?\C:\)"},
-           Row{drive, MAX_PATH + 1, LR"(\\?\C:\)"},
-           Row{share, MAX_PATH - 1, share},
-           Row{share, MAX_PATH, LR"(\\?\UNC\server\share\)"},
-       }) {
-    const std::wstring rest =
-        std::wstring(row.length - row.start.size() - kList.size() - 1, L'a') + L'\\' + kList;
-    ASSERT_EQ(row.start.size() + rest.size(), row.length);
-    EXPECT_EQ(OpenablePath(row.start + rest), row.opened_start + rest) << row.length;
-  }
-}
-
 // Wine run by root maps the attribute onto a file mode that root ignores.
 bool ReadOnlyAttributeIsIgnored(const std::wstring& path) {
   HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -233,6 +210,105 @@ TEST(ClearBanListWin32, ClearsAListWithASecondNameInPlace) {
   ASSERT_FALSE(outcome.failed) << outcome.code << " " << outcome.description;
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
   EXPECT_EQ(game.ReadFile("storage/bans.cs"), kCleared);
+}
+
+// Wine keeps a DACL that grants Everyone as the folder's mode (o+rwx), and
+// shows it as such: a server folder everyone may write.
+void LetEveryoneWrite(const std::filesystem::path& folder) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_NE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                L"D:(A;;FA;;;SY)(A;;FA;;;WD)", SDDL_REVISION_1, &descriptor, nullptr),
+            FALSE);
+  PACL dacl = nullptr;
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+  std::wstring name = folder.native();
+  const DWORD error = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                            nullptr, nullptr, dacl, nullptr);
+  LocalFree(descriptor);
+  ASSERT_EQ(error, static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// What a reset below the folder given threw, whose entries and which game
+// folder it named among it.
+struct Refusal {
+  bool refused = false;
+  BanListError error{BanListProblem::kNotWritable, 0, {}, {}};
+};
+
+Refusal RefusalIn(const std::filesystem::path& folder) {
+  try {
+    ClearBanList(folder.native());
+    return {};
+  } catch (const BanListError& error) {
+    return {true, error};
+  }
+}
+
+// In a server folder others may write, a second name is refused and left as
+// it was, and a list with one name is the list, written or made.
+TEST(ClearBanListWin32, InAServerFolderEveryoneMayWriteOnlyAListWithOneNameIsWritten) {
+  GameFolder game;
+  game.MakeFolders("fps/server");
+  game.MakeFolders("storage");
+  LetEveryoneWrite(game.Root() / L"fps\\server");
+  const std::string old_list = BanListWithEntries(3);
+  game.WriteFile("storage/bans.cs", old_list);
+  ASSERT_NE(CreateHardLinkW(kList.c_str(), L"storage\\bans.cs", nullptr), FALSE);
+
+  const int handles = OpenHandleCount();
+  const Refusal second_name = RefusalIn(game.Root());
+  EXPECT_EQ(OpenHandleCount(), handles);
+  ASSERT_TRUE(second_name.refused);
+  const BanListError& error = second_name.error;
+  EXPECT_EQ(error.Problem(), BanListProblem::kSecondNameRefused);
+  EXPECT_EQ(error.Code(), 0);
+  EXPECT_EQ(error.Description(), "");
+  EXPECT_EQ(error.Path(), Utf8(game.Root() / kList));
+  EXPECT_TRUE(error.Whose().shared_folder);
+  EXPECT_FALSE(error.Whose().entry.empty());
+  EXPECT_EQ(game.ReadFile("storage/bans.cs"), old_list);
+
+  ASSERT_NE(DeleteFileW(kList.c_str()), FALSE);
+  const Outcome made = RunResetIn(game.Root().native());
+  ASSERT_FALSE(made.failed) << made.code << " " << made.description;
+  EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
+  game.WriteFile("fps/server/ipBanList.CS", old_list);
+  const Outcome written = RunResetIn(game.Root().native());
+  ASSERT_FALSE(written.failed) << written.code << " " << written.description;
+  EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), kCleared);
+  EXPECT_EQ(game.ReadFile("storage/bans.cs"), old_list);
+}
+
+// The line after the system's says which folder is missing: the one named,
+// or the server folder below it. The number stays the system's for the path.
+TEST(ClearBanListWin32, SaysWhetherTheGameFolderOrItsServerFolderIsMissing) {
+  GameFolder game;
+  game.WriteFile("a file", "not a folder");
+  game.MakeFolders("game/fps");
+  struct Row {
+    const char* name;
+    std::filesystem::path folder;
+    BanListProblem problem;
+  };
+  for (const Row& row : {
+           Row{"no such folder", game.Root() / L"nothere", BanListProblem::kGameFolderMissing},
+           Row{"a folder below one that is missing", game.Root() / L"nothere\\BlockLand0002",
+               BanListProblem::kGameFolderMissing},
+           Row{"a file, not a folder", game.Root() / L"a file", BanListProblem::kGameFolderMissing},
+           Row{"no server folder", game.Root() / L"game", BanListProblem::kFolderMissing},
+       }) {
+    SCOPED_TRACE(row.name);
+    const Refusal missing = RefusalIn(row.folder);
+    ASSERT_TRUE(missing.refused);
+    EXPECT_EQ(missing.error.Problem(), row.problem);
+    EXPECT_EQ(missing.error.Code(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(missing.error.Description(), SystemDescription(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(missing.error.GameFolder(), Utf8(row.folder));
+    EXPECT_EQ(missing.error.Path(), Utf8(row.folder / kList));
+  }
+  EXPECT_EQ(game.Tree(), (std::vector<std::string>{"a file", "game", "game/fps"}));
 }
 
 }  // namespace
