@@ -223,7 +223,7 @@ void ClearBanList() { ClearBelow(GameFolderOf(L".")); }
 std::vector<std::string> ClearBanList(const FolderName& folder) {
   if (folder.empty()) {
     const std::wstring list(kBanListPath.begin(), kBanListPath.end());
-    throw Reported({BanListProblem::kFolderMissing, ERROR_PATH_NOT_FOUND, list, {}}, folder);
+    throw Reported({BanListProblem::kGameFolderMissing, ERROR_PATH_NOT_FOUND, list, {}}, folder);
   }
   return {ClearBelow(GameFolderOf(folder))};
 }

@@ -34,6 +34,12 @@ REPLY = re.compile(r"^(?P<thread>[0-9a-f]{4}): (?P<call>create_file|open_file_ob
                    r"\{ handle=(?P<handle>[0-9a-f]+) \}")
 # Wine's note on the call that turns the redirection guard on
 # (ProcessRedirectionTrustPolicy).
+# A name the program opened by its full path; and a step of the walk, which
+# opens each name relative to the folder before it (Wine's file channel; the
+# loader's own opens of the working folder are not the program's).
+CREATE_FILE = re.compile(r':Call KERNEL32\.CreateFileW\([0-9a-f]+ L"(?P<name>(?:[^"\\]|\\.)*)"')
+WALK_STEP = re.compile(r'trace:file:NtCreateFile .*name=L"(?P<name>(?:[^"\\]|\\.)*)"')
+GAME_NAMES = {"fps", "server", "ipbanlist.cs"}
 GUARD_ASKED = re.compile(r"fixme:process:SetProcessMitigationPolicy \(16, ")
 FIELD = re.compile(r'(\w+)=(L"(?:[^"\\]|\\.)*"|[^,{}\s]+)')
 # The loader's line for a DLL looked for by name, with the folders it searches.
@@ -252,6 +258,8 @@ class WineTraceTest(GameTest):
             lines = program_lines(trace.read().splitlines())
         opened = [unescape(match["name"]) for match in map(CREATE_FILE.search, lines)
                   if match and windows_path(self.game) in unescape(match["name"])]
+        opened += [unescape(match["name"]) for match in map(WALK_STEP.search, lines)
+                   if match and unescape(match["name"]).lower() in GAME_NAMES]
         self.assertEqual(opened, [], "no file below either folder")
         boxes = [line for line in lines if re.search(r":Call user32\.MessageBoxW\(", line)]
         self.assertEqual(len(boxes), 1, "\n".join(boxes))
