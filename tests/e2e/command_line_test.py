@@ -23,6 +23,9 @@ LAUNCHER = os.environ.get("QUORVEL_LAUNCHER", "")
 # names hold only the last.
 STRANGE_NAME = "no-\u202e" if WINE else "no-\x1b[31m\a\u202e"
 STRANGE_SHOWN = r"no-\xe2\x80\xae" if WINE else r"no-\x1b[31m\x07\xe2\x80\xae"
+# C0 controls, DEL and C1 controls, which reach a Windows program as well.
+CONTROL_NAME = "no-\x01\x07\x1b\x1f\x7f\x85\x9f"
+CONTROL_SHOWN = r"no-\x01\x07\x1b\x1f\x7f\xc2\x85\xc2\x9f"
 # The manual page of each, and the word its help text's usage line ends with.
 MANUAL = {"quorvel-clear": "quorvel-clear.1.in", "quorvel-open": "quorvel.1.in"}
 
@@ -89,6 +92,8 @@ CASES = {
                                          usage_error("NAME", "unknown option '--bogus'")),
     "a name with an escape sequence, a bell and U+202E": (
         [STRANGE_NAME], None, None, "^\\Z", f"(?m)^NAME: .*{re.escape(STRANGE_SHOWN)}"),
+    "a name with control characters, DEL among them": (
+        [CONTROL_NAME], None, None, "^\\Z", f"(?m)^NAME: .*{re.escape(CONTROL_SHOWN)}"),
 }
 
 
