@@ -41,6 +41,8 @@ NON_ASCII_NAME = "Blöckländ Сервер 游戏"
 # A terminal's escape sequence, a bell, a right-to-left override and the escape
 # character itself; Windows names hold none but the override.
 ESCAPED_NAME = "game-\u202e" if WINE else "game-\x1b[31m\a\u202e\\x0a"
+# DEL and a C1 control, which Windows names may hold as well.
+CONTROL_NAME = "game-\x7f\x85x"
 # The characters that reorder the text around them, shown as their bytes.
 REORDERING = {*map(chr, range(0x202A, 0x202F)), *map(chr, range(0x2066, 0x206A)),
               "\u200e", "\u200f", "\u061c"}
@@ -96,6 +98,10 @@ def escaped(character):
     return "".join(f"\\x{byte:02x}" for byte in character.encode("utf-8", "surrogateescape"))
 
 
+def is_control(character):
+    return character < " " or "\x7f" <= character < "\xa0"
+
+
 def shown(path, resolve=True):
     """A path as the commands name it (full unless told): Wine's drive for the
     Unix root; control characters, those that reorder the text and bytes that
@@ -106,7 +112,7 @@ def shown(path, resolve=True):
         path = os.path.join(os.path.realpath(os.path.dirname(path)), os.path.basename(path))
     if WINE:
         text = ("Z:" + os.fsdecode(path)).replace("/", "\\") if resolve else os.fsdecode(path)
-        return "".join(escaped(c) if c in REORDERING else c for c in text)
+        return "".join(escaped(c) if c in REORDERING or is_control(c) else c for c in text)
     return "".join("\\\\" if c == "\\" else
                    escaped(c) if not c.isprintable() or c in REORDERING else c
                    for c in path.decode("utf-8", "surrogateescape"))
@@ -233,6 +239,11 @@ def non_utf8_name(test):
 def escaped_name(test):
     folder = game_folder(test, test.game / ESCAPED_NAME)
     return [ESCAPED_NAME], [folder]
+
+
+def control_characters_in_a_name(test):
+    folder = game_folder(test, test.game / CONTROL_NAME)
+    return [CONTROL_NAME], [folder]
 
 
 def lone_dash(test):
@@ -365,6 +376,7 @@ CASES = [
          platforms=("gtk",)),
     Case("non_ascii_name", non_ascii_name, 0, cleared_lines),
     Case("escaped_name", escaped_name, 0, cleared_lines),
+    Case("control_characters_in_a_name", control_characters_in_a_name, 0, cleared_lines),
     Case("lone_dash", lone_dash, 0, cleared_lines),
     # The list of no folder, not the working directory's.
     Case("empty_name", empty_name, 1, nothing,
@@ -472,15 +484,23 @@ PIPE_BYTES = 4096
 def first_line_then_closed(command, **run):
     """Runs the command into a pipe of its smallest size, as `| head -1` reads
     it: the first line read, then the pipe's end closed."""
-    program = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **run)
-    fcntl.fcntl(program.stdout, fcntl.F_SETPIPE_SZ, PIPE_BYTES)
+    reader, writer = os.pipe()
+    # Shrunk before the program starts: once it holds more than the new size,
+    # the system refuses the shrink (EBUSY).
+    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, PIPE_BYTES)
+    try:
+        program = subprocess.Popen(command, stdout=writer, stderr=subprocess.PIPE, **run)
+    finally:
+        os.close(writer)
     read = b""
-    while b"\n" not in read:
-        chunk = os.read(program.stdout.fileno(), 1)
-        if not chunk:
-            break
-        read += chunk
-    program.stdout.close()
+    try:
+        while b"\n" not in read:
+            chunk = os.read(reader, 1)
+            if not chunk:
+                break
+            read += chunk
+    finally:
+        os.close(reader)
     with program.stderr:
         stderr = program.stderr.read()
     return program.wait(240), read, stderr

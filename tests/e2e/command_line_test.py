@@ -24,6 +24,9 @@ WINDOW = os.environ.get("QUORVEL_WINDOW", "")
 # names hold only the last.
 STRANGE_NAME = "no-\u202e" if WINE else "no-\x1b[31m\a\u202e"
 STRANGE_SHOWN = r"no-\xe2\x80\xae" if WINE else r"no-\x1b[31m\x07\xe2\x80\xae"
+# C0 controls, DEL and C1 controls, which reach a Windows program as well.
+CONTROL_NAME = "no-\x01\x07\x1b\x1f\x7f\x85\x9f"
+CONTROL_SHOWN = r"no-\x01\x07\x1b\x1f\x7f\xc2\x85\xc2\x9f"
 # The manual page of each, and the word its help text's usage line ends with.
 MANUAL = {"quorvel-clear": "quorvel-clear.1.in", "quorvel-open": "quorvel.1.in",
           "quorvel": "quorvel.1.in"}
@@ -99,6 +102,8 @@ CASES = {
     "--h after a folder": (["game", "--h", "-x"], None, 0, "^Usage: NAME ", "^\\Z"),
     "more than a name": (["--helpx"], None, 2, "^\\Z",
                          usage_error("NAME", "unknown option '--helpx'")),
+    "a name with control characters, DEL among them": (
+        [CONTROL_NAME], None, None, "^\\Z", f"(?m)^NAME: .*{re.escape(CONTROL_SHOWN)}"),
 }
 # Rows for quorvel-clear alone, which has -q.
 CLEAR_CASES = {

@@ -13,6 +13,9 @@
 //   announce MESSAGE [SPI]    only the message, with nothing changed: "theme"
 //                             (WM_THEMECHANGED), "colours" (WM_SYSCOLORCHANGE) or
 //                             "setting" (WM_SETTINGCHANGE for the SPI_ number given)
+//   button-hears colours      announces WM_SYSCOLORCHANGE as above, and succeeds only
+//                             if the program's button received it: Windows sends it
+//                             to top-level windows alone, which must pass it on
 // Colours and the quiet font last until the session ends; the fonts announced
 // are written to the user's profile, since Wine announces only those.
 #include <windows.h>
@@ -101,6 +104,39 @@ bool Announce(const wchar_t* what, const wchar_t* action) {
   return true;
 }
 
+// The button being watched, its own procedure, and whether it heard the change.
+HWND watched_button = nullptr;
+WNDPROC button_procedure = nullptr;
+volatile LONG button_heard = 0;
+
+LRESULT CALLBACK WatchButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SYSCOLORCHANGE) InterlockedExchange(&button_heard, 1);
+  return CallWindowProcW(button_procedure, window, message, wparam, lparam);
+}
+
+BOOL CALLBACK FindButton(HWND window, LPARAM found) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId()) return TRUE;
+  HWND button = FindWindowExW(window, nullptr, L"Button", nullptr);
+  if (button == nullptr) return TRUE;
+  *reinterpret_cast<HWND*>(found) = button;
+  return FALSE;
+}
+
+bool ButtonHears(const wchar_t* what) {
+  if (std::wcscmp(what, L"colours") != 0) return false;
+  EnumWindows(FindButton, reinterpret_cast<LPARAM>(&watched_button));
+  if (watched_button == nullptr) return false;
+  InterlockedExchange(&button_heard, 0);
+  button_procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(watched_button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchButton)));
+  if (button_procedure == nullptr) return false;
+  Announce(what, nullptr);
+  SetWindowLongPtrW(watched_button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(button_procedure));
+  return InterlockedCompareExchange(&button_heard, 0, 0) != 0;
+}
+
 bool RunStep(const wchar_t* step, const wchar_t* value, const wchar_t* action) {
   if (value == nullptr) return false;
   if (std::wcscmp(step, L"colours") == 0) return SetColours(value);
@@ -112,6 +148,7 @@ bool RunStep(const wchar_t* step, const wchar_t* value, const wchar_t* action) {
   if (std::wcscmp(step, L"icon-font") == 0) return SetIconTitleFont(value);
   if (std::wcscmp(step, L"theming") == 0) return SetTheming(value);
   if (std::wcscmp(step, L"announce") == 0) return Announce(value, action);
+  if (std::wcscmp(step, L"button-hears") == 0) return ButtonHears(value);
   return false;
 }
 

@@ -233,6 +233,13 @@ class DesktopTest(GameTest):
         self.change_desktop(prefix, announcement)
         self.assert_as_a_fresh_start(prefix, program, name)
 
+    def check_colours_reach_the_button(self):
+        """Windows tells only top-level windows of a colour change; the tool
+        fails its step unless the window passed it on to its button."""
+        prefix = self.own_prefix()
+        self.start(wine_prefix=prefix)
+        self.change_desktop(prefix, ("button-hears", "colours"))
+
     def check_user_sized(self, user_size):
         prefix = self.own_prefix()
         x11.move_pointer(*OUT_OF_SIGHT)
@@ -278,6 +285,12 @@ def _add_tests():
             self.check_announcement(name, announcement)
 
         setattr(DesktopTest, f"test_{name}_alone_takes_the_settings_again", test_announcement)
+
+    @once_more_if_the_tool_hangs
+    def test_colours(self):
+        self.check_colours_reach_the_button()
+
+    DesktopTest.test_a_colour_change_reaches_the_button = test_colours
     # Larger than the layout at either font, and smaller than both.
     for user_size in [(520, 230), (250, 100)]:
         @once_more_if_the_tool_hangs

@@ -359,11 +359,23 @@ DESKTOP_RUNS = [
     DesktopRun("a_theme_with_thicker_borders",
                ({**desktop_font(10), "Net/ThemeName": '"Adwaita"'},
                 {"Net/ThemeName": '"ThickBorders"'})),
+    # A change that reaches the caption's own label and nothing else.
+    DesktopRun("a_theme_with_a_larger_caption",
+               ({**desktop_font(10), "Net/ThemeName": '"Adwaita"'},
+                {"Net/ThemeName": '"LargerCaption"'})),
 ]
+# The run that now and then ended part of the way, at a size of one of its
+# steps: repeated, so that a race that loses one run in several shows.
+QUICK_RUN = "smaller_then_bigger_then_back"
+QUICK_RUN_REPEATS = 12
 # A user's theme whose buttons need more room than Adwaita's for the same caption.
 THICK_BORDERS = """@import url("resource:///org/gtk/libgtk/theme/Adwaita/gtk-contained.css");
 button { border-width: 6px; }
 """
+LARGER_CAPTION = """@import url("resource:///org/gtk/libgtk/theme/Adwaita/gtk-contained.css");
+button label { font-size: 16pt; }
+"""
+USER_THEMES = {"ThickBorders": THICK_BORDERS, "LargerCaption": LARGER_CAPTION}
 
 
 def desktop_environment(folder):
@@ -371,9 +383,10 @@ def desktop_environment(folder):
     and locale of its own, so that nothing of this machine's user changes what
     it measures, and with the themes a user may install."""
     home = pathlib.Path(folder) / "home"
-    theme = home / ".local" / "share" / "themes" / "ThickBorders" / "gtk-3.0"
-    theme.mkdir(parents=True)
-    (theme / "gtk.css").write_text(THICK_BORDERS)
+    for name, sheet in USER_THEMES.items():
+        theme = home / ".local" / "share" / "themes" / name / "gtk-3.0"
+        theme.mkdir(parents=True)
+        (theme / "gtk.css").write_text(sheet)
     return {**front_ends.environment(), "HOME": str(home), "PATH": "/usr/bin:/bin",
             "LC_ALL": "C.UTF-8", "XDG_CONFIG_HOME": str(home / ".config"),
             "XDG_DATA_HOME": str(home / ".local" / "share")}
@@ -600,6 +613,14 @@ class DisplayTest(GameTest):
         for run in DESKTOP_RUNS:
             for pace_name, pace in PACES.items():
                 with self.subTest(run.name, pace=pace_name):
+                    self.check_desktop_run(run, pace_name, pace)
+
+    @unittest.skipIf(front_ends.WINE, "the settings daemon drives GTK programs only")
+    def test_a_quick_run_of_font_changes_ends_as_a_fresh_start_every_time(self):
+        run = next(run for run in DESKTOP_RUNS if run.name == QUICK_RUN)
+        for pace_name, pace in PACES.items():
+            for attempt in range(QUICK_RUN_REPEATS):
+                with self.subTest(pace=pace_name, attempt=attempt):
                     self.check_desktop_run(run, pace_name, pace)
 
     def check_desktop_run(self, run, pace_name, pace):

@@ -48,6 +48,11 @@ REFERENCE_DPI = 96
 LAYOUT_STEP_DPI = 12  # the layout grows in eighths
 MAX_LAYOUT_DPI = 768
 
+# What hold_list_win32's check answers when the list is held, and how many
+# holders are started before a test gives up on one that holds it.
+HELD = 0
+HOLD_ATTEMPTS = 3
+
 _xvfb = None
 
 
@@ -181,14 +186,24 @@ class GameTest(unittest.TestCase):
 
     def hold_list(self, shared=False):
         """Another Windows program holds the list open for reading until the test
-        ends: without sharing, or sharing reading and writing, as the game does."""
-        holder = subprocess.Popen(front_ends.wine(os.environ["QUORVEL_HOLD_LIST"],
-                                                  str(LIST).replace("/", "\\"),
-                                                  *(["shared"] if shared else [])),
-                                  cwd=self.game, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        self.addCleanup(holder.wait, 20)
-        self.addCleanup(holder.stdin.close)
-        self.assertEqual(holder.stdout.readline().strip(), b"held")
+        ends: without sharing, or sharing reading and writing, as the game does.
+        Unshared, the test goes on only once a program started after the holder
+        finds the list held, as the program under test will."""
+        helper = os.environ["QUORVEL_HOLD_LIST"]
+        name = str(LIST).replace("/", "\\")
+        for _ in range(HOLD_ATTEMPTS):
+            mode = ["shared"] if shared else []
+            holder = subprocess.Popen(front_ends.wine(helper, name, *mode), cwd=self.game,
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            self.addCleanup(holder.wait, 20)
+            self.addCleanup(holder.stdin.close)
+            self.assertEqual(holder.stdout.readline().strip(), b"held")
+            if shared or subprocess.run(front_ends.wine(helper, name, "check"),
+                                        cwd=self.game).returncode == HELD:
+                return
+            holder.stdin.close()
+            holder.wait(20)
+        self.fail(f"no holder of {name} was seen holding it")
 
     def list_bytes(self):
         try:

@@ -385,6 +385,26 @@ class CommandDebTest(unittest.TestCase):
         tags, shown = lintian_tags(self.deb)
         self.assertLessEqual(tags, ALLOWED_LINTIAN, shown)
 
+    def test_each_package_says_what_it_holds_in_its_own_words(self):
+        """A package manager lists the synopsis and shows the description: the
+        command's speaks of the command, the window's of the window."""
+        own = {self.window_deb: (identity("QUORVEL_FILE_DESCRIPTION"),
+                                 identity("QUORVEL_DESCRIPTION") + ". Its one window", COMMAND),
+               self.deb: (identity("QUORVEL_COMMAND_DESCRIPTION"),
+                          f"{COMMAND} clears the ban list", "window")}
+        said = {}
+        for deb, (synopsis, opening, foreign) in own.items():
+            with self.subTest(deb.name):
+                field = subprocess.run(["dpkg-deb", "-f", deb, "Description"], check=True,
+                                       capture_output=True, text=True).stdout
+                first, *rest = field.splitlines()
+                body = " ".join(line.strip() for line in rest)
+                self.assertEqual(first, synopsis)
+                self.assertTrue(body.startswith(opening), body)
+                self.assertNotIn(foreign, body)
+                said[deb] = (first, body)
+        self.assertEqual(len(set(said.values())), len(own), said)
+
     def test_each_manual_page_is_its_own_programs(self):
         """man NAME shows the page whose title and NAME section are that program's."""
         both = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-root-"))

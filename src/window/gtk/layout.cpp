@@ -142,6 +142,13 @@ void OnDisplayChanged(gpointer data) {
 
 void OnStyleUpdated(GtkWidget* /*widget*/, gpointer data) { OnDisplayChanged(data); }
 
+// A button's caption is a label of its own, whose style the measurement reads
+// and a theme may change alone.
+void WatchStyle(GtkWidget* widget, gpointer data) {
+  g_signal_connect(widget, "style-updated", G_CALLBACK(OnStyleUpdated), data);
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), WatchStyle, data);
+}
+
 void OnScaleFactor(GObject* /*window*/, GParamSpec* /*property*/, gpointer data) {
   OnDisplayChanged(data);
 }
@@ -150,9 +157,7 @@ void OnScaleFactor(GObject* /*window*/, GParamSpec* /*property*/, gpointer data)
 
 void FollowDisplayChanges(MainWindow& main_window) {
   for (GtkWidget* widget : main_window.controls) {
-    if (widget != nullptr) {
-      g_signal_connect(widget, "style-updated", G_CALLBACK(OnStyleUpdated), &main_window);
-    }
+    if (widget != nullptr) WatchStyle(widget, &main_window);
   }
   g_signal_connect(main_window.window, "notify::scale-factor", G_CALLBACK(OnScaleFactor),
                    &main_window);
