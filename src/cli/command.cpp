@@ -13,19 +13,9 @@ using command_line::Request;
 
 constexpr std::string_view kProgramPrefix = QUORVEL_COMMAND ": ";
 
-// The box's text a paragraph a line, each line naming the program, so that a
-// journal that keeps each line as a record of its own can still find it all.
-std::string Lines(const std::string& text) {
-  std::string lines(kProgramPrefix);
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text.compare(at, 2, "\n\n") == 0) ++at;
-    lines += text[at];
-    if (text[at] == '\n' && at + 1 < text.size()) lines += kProgramPrefix;
-  }
-  return lines;
+void Tell(const ErrorBox& box, const Streams& streams) {
+  streams.err(PrefixedLines(box, kProgramPrefix));
 }
-
-void Tell(const ErrorBox& box, const Streams& streams) { streams.err(Lines(FullText(box)) + "\n"); }
 
 // Returns the folder's status. A run by root that cannot place the working
 // directory needs the folder by name: that is the command line's to mend.

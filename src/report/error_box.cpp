@@ -206,6 +206,17 @@ std::string Body(const ErrorBox& box) {
   return box.details + std::string(kParagraphBreak) + box.advice;
 }
 
+std::string PrefixedLines(const ErrorBox& box, std::string_view prefix) {
+  const std::string text = FullText(box);
+  std::string lines(prefix);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "\n\n") == 0) ++at;
+    lines += text[at];
+    if (text[at] == '\n' && at + 1 < text.size()) lines += prefix;
+  }
+  return lines + "\n";
+}
+
 std::string FullText(const ErrorBox& box) {
   return box.headline + std::string(kParagraphBreak) + Body(box);
 }

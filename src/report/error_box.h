@@ -43,6 +43,11 @@ std::string Body(const ErrorBox& box);
 // Headline and body as one text, for a box that shows a single message.
 std::string FullText(const ErrorBox& box);
 
+// The box's text for standard error: a paragraph a line, each line starting
+// with `prefix` (the program's name), so that a journal that keeps each line
+// as a record of its own can still find it all. Ends with a newline.
+std::string PrefixedLines(const ErrorBox& box, std::string_view prefix);
+
 inline constexpr std::string_view kErrorBoxHeadline = "The ban list could not be cleared.";
 inline constexpr std::string_view kRefusalTitle = "Quorvel - Refused";
 inline constexpr std::string_view kRefusalHeadline = "Quorvel refused to write the ban list.";

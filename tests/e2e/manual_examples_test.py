@@ -20,9 +20,13 @@ COMMAND = "quorvel-clear"
 QUIET = {"-q", "--quiet"}
 # A line of a crontab: five time fields, then the command cron gives to sh.
 CRON_LINE = re.compile(r"^(?:[\d*/,-]+\s+){5}(?P<command>\S.*)$")
-# A block that opens with a section header is a unit file, not shell: its lines
-# are checked where the units are, by systemd-analyze.
+# A block with a section header is a unit file, not shell (its first line may
+# be a comment naming its place): its lines are checked where the units are,
+# by systemd-analyze.
 UNIT_HEADER = re.compile(r"^\[\w+\]$")
+# A restart of the server's units clears through their ExecStartPre=, which
+# the units' own test checks; no service manager runs here.
+SERVICE_MANAGER = {"systemctl", "/usr/bin/systemctl"}
 # Absolute places the examples name, each lent a folder of the test's own in a
 # mount namespace of the run's.
 LENT = ["/srv"]
@@ -43,19 +47,24 @@ def example_blocks(page):
     return [[roff_text(line) for line in block.splitlines() if line.strip()] for block in blocks]
 
 
+def restarts_a_unit(line):
+    return shlex.split(line)[0] in SERVICE_MANAGER
+
+
 def shell_blocks():
     """(page, lines, by cron) of every example block that is run from a shell
     or a crontab; unit files are left out."""
     found = []
     for page in PAGES:
         for block in example_blocks(page):
-            if UNIT_HEADER.match(block[0]):
+            if any(UNIT_HEADER.match(line) for line in block):
                 continue
             by_cron = [CRON_LINE.match(line) for line in block]
             if all(by_cron):
-                found += [(page, [match["command"]], True) for match in by_cron]
-            else:
-                found.append((page, block, False))
+                found += [(page, [match["command"]], True) for match in by_cron
+                          if not restarts_a_unit(match["command"])]
+            elif lines := [line for line in block if not restarts_a_unit(line)]:
+                found.append((page, lines, False))
     return found
 
 

@@ -67,18 +67,6 @@ int Fail(int status, const std::string& line) {
   return Tell(status, "quorvel-open: " + line + "\n", line);
 }
 
-// The box's text a paragraph a line, each naming the launcher, as the command
-// tells a failure.
-std::string Lines(const std::string& text) {
-  std::string lines(kLinePrefix);
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text.compare(at, 2, "\n\n") == 0) ++at;
-    lines += text[at];
-    if (text[at] == '\n' && at + 1 < text.size()) lines += kLinePrefix;
-  }
-  return lines + "\n";
-}
-
 std::string AsItIs(const std::string& text) { return text; }
 std::string OnTerminal(const std::string& name) { return ShownName(name); }
 
@@ -88,7 +76,9 @@ std::string OnTerminal(const std::string& name) { return ShownName(name); }
 int CannotEnter(const quorvel::BanListError& error) {
   using quorvel::Audience;
   const quorvel::TextConversion on_terminal{.system_text = AsItIs, .path = OnTerminal};
-  std::fputs(Lines(FullText(ErrorBoxFor(error, Audience::kWindow, on_terminal))).c_str(), stderr);
+  std::fputs(quorvel::PrefixedLines(ErrorBoxFor(error, Audience::kWindow, on_terminal), kLinePrefix)
+                 .c_str(),
+             stderr);
   if (isatty(STDERR_FILENO) == 0 && OpenDisplay()) {
     quorvel::gtk::ShowErrorBox(nullptr,
                                ErrorBoxFor(error, Audience::kWindow, quorvel::gtk::kShowable));
