@@ -40,6 +40,10 @@ SOURCE = pathlib.Path(__file__).resolve().parents[2]
 ICON_SIZES = artwork.APP_ICON_SIZES
 # lintian may name only this while the project has no public address.
 ALLOWED_LINTIAN = {"malformed-contact"}
+# lintian's AppStream tag, taken for the missing address only where AppStream
+# itself, asked again, names nothing else (its 1.0 warns of a missing homepage).
+APPSTREAM_TAG = "appstream-metadata-validation-failed"
+APPSTREAM_CHECK = SOURCE / "tests/resources/appstream_check.py"
 # Entries of the usual file managers, each listing folders as Quorvel once did.
 FILE_MANAGERS = ["nemo", "org.gnome.Nautilus", "org.kde.dolphin", "pcmanfm", "thunar"]
 CHOOSER = "^Quorvel - Choose the game folder"
@@ -211,7 +215,8 @@ class DebTest(BuildTreeCase, unittest.TestCase):
         control = subprocess.run(
             ["dpkg-deb", "-f", self.deb, "Depends", "Version", "Package", "Section"],
             check=True, capture_output=True, text=True).stdout
-        self.assertRegex(control, r"Depends:.*\blibgtk-3-0\b")
+        # Debian 13 names the library for its 64-bit time: libgtk-3-0t64.
+        self.assertRegex(control, r"Depends:.*\blibgtk-3-0(t64)?\b")
         self.assertIn(f"Version: {VERSION}", control)
         self.assertIn("Package: quorvel", control)
         self.assertIn("Section: utils", control)
@@ -379,6 +384,11 @@ class CommandDebTest(unittest.TestCase):
 
     def test_lintian_names_nothing_but_the_missing_address(self):
         tags, shown = lintian_tags(self.deb)
+        if APPSTREAM_TAG in tags:
+            checked = subprocess.run([sys.executable, APPSTREAM_CHECK, "validate-tree",
+                                      self.root.name], capture_output=True, text=True)
+            self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+            tags.discard(APPSTREAM_TAG)
         self.assertLessEqual(tags, ALLOWED_LINTIAN, shown)
 
     def test_each_manual_page_is_its_own_programs(self):
