@@ -170,12 +170,20 @@ class BuildTreeCase:
         self.assertEqual(changed, {}, "(mode before, mode after)")
 
 
-def lintian_tags(deb):
-    """The tags of lintian's errors and warnings for a package, and all it said."""
+def lintian_tags(deb, unpacked):
+    """The tags of lintian's errors and warnings for a package, and all it said;
+    its AppStream tag only where AppStream, asked of the unpacked package, names
+    more than the missing homepage."""
     shown = subprocess.run(["lintian", "--pedantic", "--info", "--display-experimental",
                             "--tag-display-limit", "0", deb],
                            capture_output=True, text=True).stdout
     tags = {line.split()[2] for line in shown.splitlines() if line[:2] in ("E:", "W:")}
+    if APPSTREAM_TAG in tags:
+        checked = subprocess.run([sys.executable, APPSTREAM_CHECK, "validate-tree", unpacked],
+                                 capture_output=True, text=True)
+        shown += checked.stdout + checked.stderr
+        if checked.returncode == 0:
+            tags.discard(APPSTREAM_TAG)
     return tags, shown
 
 
@@ -222,7 +230,7 @@ class DebTest(BuildTreeCase, unittest.TestCase):
         self.assertIn("Section: utils", control)
 
     def test_lintian_names_nothing_but_the_missing_address(self):
-        tags, shown = lintian_tags(self.deb)
+        tags, shown = lintian_tags(self.deb, self.root.name)
         self.assertLessEqual(tags, ALLOWED_LINTIAN, shown)
 
     def test_modes_owners_and_times_are_fixed_whatever_the_umask(self):
@@ -383,12 +391,7 @@ class CommandDebTest(unittest.TestCase):
         self.assertLessEqual(needed, {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"})
 
     def test_lintian_names_nothing_but_the_missing_address(self):
-        tags, shown = lintian_tags(self.deb)
-        if APPSTREAM_TAG in tags:
-            checked = subprocess.run([sys.executable, APPSTREAM_CHECK, "validate-tree",
-                                      self.root.name], capture_output=True, text=True)
-            self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
-            tags.discard(APPSTREAM_TAG)
+        tags, shown = lintian_tags(self.deb, self.root.name)
         self.assertLessEqual(tags, ALLOWED_LINTIAN, shown)
 
     def test_each_manual_page_is_its_own_programs(self):
