@@ -1,5 +1,6 @@
 """scripts/lint in a small repository of its own: every tool runs whatever
-an earlier one found, and the lint fails when any of them found something."""
+an earlier one found, and the lint fails when any of them found something.
+And the checks clang-tidy runs are those .clang-tidy names, one by one."""
 
 import pathlib
 import shutil
@@ -53,6 +54,28 @@ class LintTest(unittest.TestCase):
                     self.assertEqual(mark in said, tool in finding, f"{tool}: {said}")
                 if finding:
                     self.assertIn(f"findings of {' '.join(finding)}", said)
+
+
+# Names of one check in another clang's analyzer, moved or split off a check
+# of clang 14's: each clang knows one of a pair, and runs it.
+OTHER_CLANGS_NAMES = {"clang-analyzer-apiModeling.StdCLibraryFunctions",
+                      "clang-analyzer-unix.StdCLibraryFunctions",
+                      "clang-analyzer-core.BitwiseShift",
+                      "clang-analyzer-core.uninitialized.NewArraySize"}
+
+
+class ChecksTest(unittest.TestCase):
+    def test_clang_tidy_runs_the_named_checks_and_no_other(self):
+        config = (TOP / ".clang-tidy").read_text()
+        listed = config.split("Checks: >", 1)[1].split("WarningsAsErrors", 1)[0]
+        named = {name.strip() for name in listed.split(",") if name.strip() != "-*"}
+        self.assertEqual([name for name in named if "*" in name], [], "checks by name only")
+        shown = subprocess.run(["clang-tidy", "--list-checks"], cwd=TOP, check=True,
+                               capture_output=True, text=True,
+                               env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}).stdout
+        enabled = {line.strip() for line in shown.splitlines()[1:] if line.strip()}
+        self.assertEqual(enabled - named, set(), "checks this clang-tidy adds")
+        self.assertLessEqual(named - enabled, OTHER_CLANGS_NAMES, "checks this clang-tidy drops")
 
 
 if __name__ == "__main__":
