@@ -24,7 +24,6 @@ OVERSAMPLE = 8
 ICON_SIZE = artwork.EXE_ICON_SIZE
 HEAD_SIZE = artwork.size_at("kHead", artwork.REFERENCE_DPI)
 HEAD_JPEG_BYTES = 1250  # the size to come nearest to
-BACKDROP_SIZE = artwork.size_at("kBackdrop", artwork.REFERENCE_DPI)
 
 
 def rounded_box(pen, xy, radius, fill):
@@ -173,12 +172,6 @@ def head_bmp_bytes(dpi):
     return header + info + quads + bits
 
 
-def backdrop_bmp_bytes():
-    out = io.BytesIO()
-    Image.new("RGB", BACKDROP_SIZE, WHITE).save(out, "BMP")
-    return out.getvalue()
-
-
 def app_icon_png_bytes(size):
     """The icon's head, with its wide smile, as a PNG for the desktop and the GTK window."""
     out = io.BytesIO()
@@ -195,7 +188,6 @@ def app_icons():
 ARTWORK = {
     "quorvel.ico": icon_bytes,
     "head.jpg": head_jpeg_bytes,
-    "backdrop.bmp": backdrop_bmp_bytes,
     **{drawing.bundled: lambda dpi=drawing.dpi: head_png_bytes(dpi)
        for drawing in artwork.drawings_of("kHead")},
     **{drawing.resource_file: lambda dpi=drawing.dpi: head_bmp_bytes(dpi)
