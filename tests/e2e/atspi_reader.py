@@ -19,7 +19,7 @@ warnings.simplefilter("ignore", DeprecationWarning)
 STATES = {state.value_nick: state for state in Atspi.StateType.__enum_values__.values()}
 # The roles the tests name, by the role itself: AT-SPI renames some (2.56 says
 # "button" for a push button), the role stays.
-ROLES = {"frame": Atspi.Role.FRAME, "panel": Atspi.Role.PANEL,
+ROLES = {"frame": Atspi.Role.FRAME, "alert": Atspi.Role.ALERT, "panel": Atspi.Role.PANEL,
          "push button": Atspi.Role.PUSH_BUTTON, "text": Atspi.Role.TEXT}
 
 
