@@ -174,9 +174,11 @@ def lintian_tags(deb, unpacked):
     """The tags of lintian's errors and warnings for a package, and all it said;
     its AppStream tag only where AppStream, asked of the unpacked package, names
     more than the missing homepage."""
-    shown = subprocess.run(["lintian", "--pedantic", "--info", "--display-experimental",
-                            "--tag-display-limit", "0", deb],
-                           capture_output=True, text=True).stdout
+    # lintian leaves files of its own in its temporary folder: one of the test's.
+    with tempfile.TemporaryDirectory(prefix="quorvel-lintian-") as scratch:
+        shown = subprocess.run(["lintian", "--pedantic", "--info", "--display-experimental",
+                                "--tag-display-limit", "0", deb], capture_output=True,
+                               text=True, env=dict(os.environ, TMPDIR=scratch)).stdout
     tags = {line.split()[2] for line in shown.splitlines() if line[:2] in ("E:", "W:")}
     if APPSTREAM_TAG in tags:
         checked = subprocess.run([sys.executable, APPSTREAM_CHECK, "validate-tree", unpacked],
