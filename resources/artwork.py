@@ -49,8 +49,8 @@ WINDOW_ICON_SIZES = (16, 24, 32, 48, 64)
 class Drawing:
     """One drawing of a picture: the GTK program bundles `bundled`, Quorvel.exe
     carries `resource_file` as resource `resource_id` of `resource_type`. A
-    drawing of one colour gives it instead of `bundled`: filled, it looks the
-    same at any size."""
+    drawing of one colour gives it instead of a file and a resource: both
+    programs fill its box with it, which looks the same at any size."""
 
     picture: str  # its enumerator in form.h's Picture
     dpi: int  # the layout it is drawn for
@@ -73,11 +73,10 @@ def head(dpi):
 
 
 # Every drawing, smallest first for each picture. The backdrop is one colour:
-# one drawing scales to any size without loss.
+# one drawing, filled, fits any size, and Quorvel.exe carries no bitmap of it.
 WHITE = 0xFFFFFF
 DRAWINGS = (
-    Drawing("kBackdrop", REFERENCE_DPI, "", 2, "BITMAP", "backdrop.bmp", "IDB_BACKDROP",
-            colour=WHITE),
+    Drawing("kBackdrop", REFERENCE_DPI, "", 0, "", "", colour=WHITE),
     *(head(dpi) for dpi in HEAD_DPIS),
 )
 
@@ -165,7 +164,7 @@ def resource_ids_h():
              f"#define IDI_QUORVEL_IMAGE {ICON_IMAGE_ID}  // its one {EXE_ICON_SIZE} x "
              f"{EXE_ICON_SIZE} image"]
     lines += [f"#define {drawing.resource_name} {drawing.resource_id}"
-              for drawing in DRAWINGS if drawing.resource_name]
+              for drawing in carried() if drawing.resource_name]
     return "\n".join(lines) + "\n"
 
 
@@ -185,7 +184,7 @@ def artwork_h():
            "#include <span>", "#include <string_view>", "",
            '#include "window/form.h"', "", "namespace quorvel::artwork {", "",
            "struct Drawing {", "  int dpi;  // the layout it is drawn for",
-           "  int resource;  // Quorvel.exe's resource id",
+           "  int resource;  // Quorvel.exe's resource id, 0 for a drawing it fills",
            "  bool bitmap;  // a bitmap resource; else compressed, for the imaging component",
            "  const char* bundled;  // the GTK program's resource path, or nullptr",
            "  std::optional<std::uint32_t> colour;  // 0xRRGGBB, where it is of one colour",
@@ -221,10 +220,15 @@ def artwork_h():
     return "\n".join(out) + "\n"
 
 
+def carried():
+    """The drawings Quorvel.exe carries as resources: all but those it fills."""
+    return [drawing for drawing in DRAWINGS if drawing.resource_file]
+
+
 def artwork_rc():
     lines = ["// Quorvel.exe's pictures. Written by resources/artwork.py from its table."]
     lines += [f'{drawing.resource_name or drawing.resource_id} {drawing.resource_type} '
-              f'"{RESOURCES / drawing.resource_file}"' for drawing in DRAWINGS]
+              f'"{RESOURCES / drawing.resource_file}"' for drawing in carried()]
     return "\n".join(lines) + "\n"
 
 
@@ -253,7 +257,7 @@ def artwork_cmake():
     def listed(paths):
         return " ".join(f'"{RESOURCES / path}"' for path in paths)
 
-    windows = sorted({drawing.resource_file for drawing in DRAWINGS})
+    windows = sorted({drawing.resource_file for drawing in carried()})
     bundled = bundled_files()
     return "\n".join([
         "# Written by resources/artwork.py from its table.",

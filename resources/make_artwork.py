@@ -24,7 +24,27 @@ OVERSAMPLE = 8
 ICON_SIZE = artwork.EXE_ICON_SIZE
 HEAD_SIZE = artwork.size_at("kHead", artwork.REFERENCE_DPI)
 HEAD_JPEG_BYTES = 1250  # the size to come nearest to
-BACKDROP_SIZE = artwork.size_at("kBackdrop", artwork.REFERENCE_DPI)
+
+
+def rounded_box(pen, xy, radius, fill):
+    """A filled box with round corners, from rectangles and ellipses: Pillow 10
+    changed how its own rounded rectangle is drawn, these two it draws alike."""
+    left, top, right, bottom = xy
+    radius = max(radius, 0)  # an edge wider than the corner leaves it square inside
+    pen.rectangle([left + radius, top, right - radius, bottom], fill=fill)
+    pen.rectangle([left, top + radius, right, bottom - radius], fill=fill)
+    corners = ((left, top), (right - 2 * radius, top), (left, bottom - 2 * radius),
+               (right - 2 * radius, bottom - 2 * radius))
+    for x, y in corners if radius else ():
+        pen.ellipse([x, y, x + 2 * radius, y + 2 * radius], fill=fill)
+
+
+def edged_rounded_box(pen, xy, radius, edge):
+    """The head's yellow box in its darker edge, EDGE wide."""
+    left, top, right, bottom = xy
+    rounded_box(pen, xy, radius, YELLOW_EDGE)
+    rounded_box(pen, [left + edge, top + edge, right - edge, bottom - edge], radius - edge,
+                YELLOW)
 
 
 def draw_head(size, ground, eyes, wide_smile):
@@ -37,10 +57,9 @@ def draw_head(size, ground, eyes, wide_smile):
     def box(left, top, right, bottom):
         return [left * width, top * height, right * width, bottom * height]
 
-    pen.rounded_rectangle(box(0.32, 0.02, 0.68, 0.16), radius=width * 0.05, fill=YELLOW,
-                          outline=YELLOW_EDGE, width=edge)  # the stud on top
-    pen.rounded_rectangle(box(0.08, 0.12, 0.92, 0.97), radius=width * 0.22, fill=YELLOW,
-                          outline=YELLOW_EDGE, width=edge)
+    for part, radius in ((box(0.32, 0.02, 0.68, 0.16), width * 0.05),  # the stud on top
+                         (box(0.08, 0.12, 0.92, 0.97), width * 0.22)):
+        edged_rounded_box(pen, part, radius, edge)
     for centre in (0.34, 0.66):
         pen.ellipse(box(centre - 0.07, 0.36, centre + 0.07, 0.50), fill=eyes)
     if wide_smile:
@@ -153,12 +172,6 @@ def head_bmp_bytes(dpi):
     return header + info + quads + bits
 
 
-def backdrop_bmp_bytes():
-    out = io.BytesIO()
-    Image.new("RGB", BACKDROP_SIZE, WHITE).save(out, "BMP")
-    return out.getvalue()
-
-
 def app_icon_png_bytes(size):
     """The icon's head, with its wide smile, as a PNG for the desktop and the GTK window."""
     out = io.BytesIO()
@@ -175,7 +188,6 @@ def app_icons():
 ARTWORK = {
     "quorvel.ico": icon_bytes,
     "head.jpg": head_jpeg_bytes,
-    "backdrop.bmp": backdrop_bmp_bytes,
     **{drawing.bundled: lambda dpi=drawing.dpi: head_png_bytes(dpi)
        for drawing in artwork.drawings_of("kHead")},
     **{drawing.resource_file: lambda dpi=drawing.dpi: head_bmp_bytes(dpi)

@@ -71,8 +71,8 @@ struct Control {
   TwipRect bounds;
   // A text field's text or a button's caption, UTF-8. Pictures have none:
   // they are decoration, and being painted, not controls, a screen reader
-  // is given nothing of them.
-  std::string_view text = {};
+  // is given nothing of them: theirs is given as empty.
+  std::string_view text;
   // The text's colour and the control's ground, by role; kNone leaves the
   // control the colours its toolkit gives that kind. A text too like its
   // ground to read takes kLegibleText.
@@ -122,10 +122,12 @@ inline constexpr std::array kControls = {
     Control{.name = "Image1",
             .kind = ControlKind::kPicture,
             .bounds = {.left = 1920, .top = 120, .width = 810, .height = 930},
+            .text = {},
             .picture = Picture::kHead},
     Control{.name = "Image2",
             .kind = ControlKind::kPicture,
             .bounds = {.left = 0, .top = 0, .width = 6210, .height = 2175},
+            .text = {},
             .picture = Picture::kBackdrop},
 };
 

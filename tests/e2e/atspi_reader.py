@@ -17,6 +17,15 @@ from gi.repository import Atspi  # noqa: E402
 
 warnings.simplefilter("ignore", DeprecationWarning)
 STATES = {state.value_nick: state for state in Atspi.StateType.__enum_values__.values()}
+# The roles the tests name, by the role itself: AT-SPI renames some (2.56 says
+# "button" for a push button), the role stays.
+ROLES = {"frame": Atspi.Role.FRAME, "alert": Atspi.Role.ALERT, "panel": Atspi.Role.PANEL,
+         "push button": Atspi.Role.PUSH_BUTTON, "text": Atspi.Role.TEXT}
+
+
+def role(accessible):
+    found = accessible.get_role()
+    return next((name for name, known in ROLES.items() if known == found), f"role {int(found)}")
 
 
 def node(accessible):
@@ -30,7 +39,7 @@ def node(accessible):
         actions = [Atspi.Action.get_action_name(accessible, i)
                    for i in range(Atspi.Action.get_n_actions(accessible))]
     return {
-        "role": accessible.get_role_name(),
+        "role": role(accessible),
         "name": accessible.get_name(),
         "text": text,
         "states": sorted(nick for nick, state in STATES.items() if states.contains(state)),
@@ -49,11 +58,11 @@ def application(pid):
     return None
 
 
-def find(accessible, role, name):
-    if accessible.get_role_name() == role and accessible.get_name() == name:
+def find(accessible, role_name, name):
+    if accessible.get_role() == ROLES[role_name] and accessible.get_name() == name:
         return accessible
     for i in range(accessible.get_child_count()):
-        found = find(accessible.get_child_at_index(i), role, name)
+        found = find(accessible.get_child_at_index(i), role_name, name)
         if found is not None:
             return found
     return None
@@ -66,10 +75,10 @@ def main(command, pid, *args):
     if command == "tree":
         json.dump(node(app), sys.stdout)
         return
-    role, name, action = args
-    target = find(app, role, name)
+    role_name, name, action = args
+    target = find(app, role_name, name)
     if target is None:
-        sys.exit(f"no {role} named {name!r}")
+        sys.exit(f"no {role_name} named {name!r}")
     names = [Atspi.Action.get_action_name(target, i)
              for i in range(Atspi.Action.get_n_actions(target))]
     Atspi.Action.do_action(target, names.index(action))

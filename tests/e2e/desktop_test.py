@@ -244,7 +244,7 @@ class DesktopTest(GameTest):
         prefix = self.own_prefix()
         x11.move_pointer(*OUT_OF_SIGHT)
         program = self.start(wine_prefix=prefix)
-        x11.resize(program.window, *user_size)
+        front_ends.resize(program.window, *user_size, prefix=prefix)
         self.rested_capture(program)
         self.change_desktop(prefix, colours(DARK_SCHEME) + message_font(LARGER_FONT))
         shown = self.rested_capture(program)

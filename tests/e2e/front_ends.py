@@ -5,6 +5,8 @@ import pathlib
 import shutil
 import subprocess
 
+import x11
+
 NAME = os.environ.get("QUORVEL_FRONT_END", "gtk")
 WINE = NAME == "wine"
 UNPRIVILEGED_ID = 65534  # nobody, nogroup
@@ -35,6 +37,32 @@ def wine_prefix_at_dpi(folder, dpi):
                         "/t", "REG_DWORD", "/d", str(dpi), "/f", prefix=prefix),
                    check=True, capture_output=True)
     return prefix
+
+
+def _drive_window(window, *step, prefix=None):
+    subprocess.run(wine(os.environ["QUORVEL_DRIVE_WINDOW"], x11.title(window), *map(str, step),
+                        prefix=prefix), check=True, capture_output=True)
+
+
+def resize(window, width, height, prefix=None):
+    """Gives the window this size, as X measures it and as a user's drag does;
+    Quorvel.exe's through its own Win32 call, which Wine 10 follows without a
+    window manager."""
+    if WINE:
+        _drive_window(window, "size", width, height, prefix=prefix)
+    else:
+        x11.resize(window, width, height)
+
+
+def take_focus(window, prefix=None):
+    """Switches to the window as a user does: a Windows program's made active
+    through SetForegroundWindow, as Wine 10 ignores WM_TAKE_FOCUS without a
+    window manager, and given the X focus, as a window manager gives it."""
+    if WINE:
+        _drive_window(window, "activate", prefix=prefix)
+        x11.xdotool("windowfocus", "--sync", window)
+    else:
+        x11.take_focus(window)
 
 
 def _registry_value(value):

@@ -44,6 +44,10 @@ SOURCE = pathlib.Path(__file__).resolve().parents[2]
 ICON_SIZES = artwork.APP_ICON_SIZES
 # lintian may name only this while the project has no public address.
 ALLOWED_LINTIAN = {"malformed-contact"}
+# lintian's AppStream tag, taken for the missing address only where AppStream
+# itself, asked again, names nothing else (its 1.0 warns of a missing homepage).
+APPSTREAM_TAG = "appstream-metadata-validation-failed"
+APPSTREAM_CHECK = SOURCE / "tests/resources/appstream_check.py"
 # Entries of the usual file managers, each listing folders as Quorvel once did.
 FILE_MANAGERS = ["nemo", "org.gnome.Nautilus", "org.kde.dolphin", "pcmanfm", "thunar"]
 CHOOSER = "^Quorvel - Choose the game folder"
@@ -170,12 +174,22 @@ class BuildTreeCase:
         self.assertEqual(changed, {}, "(mode before, mode after)")
 
 
-def lintian_tags(deb):
-    """The tags of lintian's errors and warnings for a package, and all it said."""
-    shown = subprocess.run(["lintian", "--pedantic", "--info", "--display-experimental",
-                            "--tag-display-limit", "0", deb],
-                           capture_output=True, text=True).stdout
+def lintian_tags(deb, unpacked):
+    """The tags of lintian's errors and warnings for a package, and all it said;
+    its AppStream tag only where AppStream, asked of the unpacked package, names
+    more than the missing homepage."""
+    # lintian leaves files of its own in its temporary folder: one of the test's.
+    with tempfile.TemporaryDirectory(prefix="quorvel-lintian-") as scratch:
+        shown = subprocess.run(["lintian", "--pedantic", "--info", "--display-experimental",
+                                "--tag-display-limit", "0", deb], capture_output=True,
+                               text=True, env=dict(os.environ, TMPDIR=scratch)).stdout
     tags = {line.split()[2] for line in shown.splitlines() if line[:2] in ("E:", "W:")}
+    if APPSTREAM_TAG in tags:
+        checked = subprocess.run([sys.executable, APPSTREAM_CHECK, "validate-tree", unpacked],
+                                 capture_output=True, text=True)
+        shown += checked.stdout + checked.stderr
+        if checked.returncode == 0:
+            tags.discard(APPSTREAM_TAG)
     return tags, shown
 
 
@@ -215,13 +229,14 @@ class DebTest(BuildTreeCase, unittest.TestCase):
         control = subprocess.run(
             ["dpkg-deb", "-f", self.deb, "Depends", "Version", "Package", "Section"],
             check=True, capture_output=True, text=True).stdout
-        self.assertRegex(control, r"Depends:.*\blibgtk-3-0\b")
+        # Debian 13 names the library for its 64-bit time: libgtk-3-0t64.
+        self.assertRegex(control, r"Depends:.*\blibgtk-3-0(t64)?\b")
         self.assertIn(f"Version: {VERSION}", control)
         self.assertIn("Package: quorvel", control)
         self.assertIn("Section: utils", control)
 
     def test_lintian_names_nothing_but_the_missing_address(self):
-        tags, shown = lintian_tags(self.deb)
+        tags, shown = lintian_tags(self.deb, self.root.name)
         self.assertLessEqual(tags, ALLOWED_LINTIAN, shown)
 
     def test_modes_owners_and_times_are_fixed_whatever_the_umask(self):
@@ -382,7 +397,7 @@ class CommandDebTest(unittest.TestCase):
         self.assertLessEqual(needed, {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"})
 
     def test_lintian_names_nothing_but_the_missing_address(self):
-        tags, shown = lintian_tags(self.deb)
+        tags, shown = lintian_tags(self.deb, self.root.name)
         self.assertLessEqual(tags, ALLOWED_LINTIAN, shown)
 
     def test_each_package_says_what_it_holds_in_its_own_words(self):

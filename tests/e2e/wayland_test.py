@@ -17,8 +17,18 @@ from harness import APP_ID, CAPTION, GameTest, start_display, stop_display, wait
 SOCKET = "quorvel-test"
 RUNNING = 3.0  # seconds the program must run untroubled
 # WAYLAND_DEBUG's protocol trace: "[time]  -> object@id.request(...)" or
-# "[time] object@id.event(...)".
+# "[time] object@id.event(...)"; libwayland 1.23 writes object#id.
 TRACE = re.compile(r"^\[\s*\d+\.\d+\]\s")
+
+
+def object_(interface):
+    """An object of this interface as the trace names it, with either mark."""
+    return rf"\b{interface}[@#]\d+"
+
+
+def traced(trace, pattern):
+    """The index of the first line of the trace that holds the pattern, or None."""
+    return next((i for i, line in enumerate(trace) if re.search(pattern, line)), None)
 
 
 def setUpModule():
@@ -66,17 +76,17 @@ class WaylandTest(GameTest):
         trace = [line for line in lines if TRACE.match(line)]
         said = [line for line in lines if line.strip() and not TRACE.match(line)]
         self.assertEqual(said, [], "the program reported something")
-        title = CAPTION.strip("^$")
-        self.assertTrue(any("xdg_toplevel@" in line and f'set_title("{title}")' in line
-                            for line in trace), "no toplevel with the window's caption")
+        title = re.escape(CAPTION.strip("^$"))
+        toplevel = object_("xdg_toplevel")
+        self.assertIsNotNone(traced(trace, rf'{toplevel}\.set_title\("{title}"\)'),
+                             "no toplevel with the window's caption")
         # Docks tie the window to its desktop entry by this id.
-        self.assertTrue(any("xdg_toplevel@" in line and f'set_app_id("{APP_ID}")' in line
-                            for line in trace), "the toplevel does not carry the application id")
-        configured = next((i for i, line in enumerate(trace)
-                           if "-> xdg_surface@" in line and ".ack_configure(" in line), None)
+        self.assertIsNotNone(traced(trace, rf'{toplevel}\.set_app_id\("{re.escape(APP_ID)}"\)'),
+                             "the toplevel does not carry the application id")
+        configured = traced(trace, rf"-> {object_('xdg_surface')}\.ack_configure\(")
         self.assertIsNotNone(configured, "the compositor never configured the window")
-        self.assertTrue(any("-> wl_surface@" in line and ".attach(wl_buffer@" in line
-                            for line in trace[configured:]), "the window was never drawn")
+        drawn = rf"-> {object_('wl_surface')}\.attach\({object_('wl_buffer')}"
+        self.assertIsNotNone(traced(trace[configured:], drawn), "the window was never drawn")
 
 
 if __name__ == "__main__":

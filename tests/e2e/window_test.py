@@ -181,7 +181,7 @@ class WindowTest(GameTest):
     def test_a_window_the_user_sized_keeps_the_size_the_system_suggests_at_a_new_dpi(self):
         self.make_server_folder()
         program = self.start()
-        x11.resize(program.window, 300, 150)
+        front_ends.resize(program.window, 300, 150)
         self.assertTrue(wait_until(lambda: x11.size(program.window) == (300, 150)))
         suggested, result = self.change_dpi(96, 192, (25, 15))
         # Neither left as it was nor snapped back to the layout's size.
@@ -197,7 +197,7 @@ class WindowTest(GameTest):
         self.assertTrue(wait_until(lambda: laid_out(program.window, 192)))
         large = Layout.of_window(program.window, 192)
         width, height = large.client
-        x11.resize(program.window, width + 30, height + 20)
+        front_ends.resize(program.window, width + 30, height + 20)
         self.assertTrue(wait_until(lambda: x11.size(program.window) == (width + 30, height + 20)))
         suggested, result = self.change_dpi(192, 96, ("keep",))
         self.assertEqual(result, suggested, "the rectangle kept")
@@ -260,7 +260,7 @@ class WindowTest(GameTest):
         self.addCleanup(other.wait, 20)
         self.addCleanup(other.kill)
         for window in [x11.wait_for_window("Notepad$"), program.window]:
-            x11.take_focus(window)
+            front_ends.take_focus(window)
             self.assertTrue(wait_until(lambda window=window: x11.focused() == window),
                             f"the focus did not move to window {window}")
         x11.press(program.window, "space")
@@ -489,12 +489,12 @@ class WindowTest(GameTest):
         smaller = (left + width + 4, top + height + 4)
         for size in [larger, smaller]:
             with self.subTest(size=size):
-                x11.resize(program.window, *size)
+                front_ends.resize(program.window, *size)
                 self.assertTrue(wait_until(lambda: x11.size(program.window) == size))
                 x11.click(program.window, *program.layout.button_middle)
                 self.assert_cleared()
                 (self.game / LIST).unlink()
-        x11.resize(program.window, *larger)
+        front_ends.resize(program.window, *larger)
         wait_until(lambda: x11.size(program.window) == larger)
         time.sleep(0.3)
         picture = x11.Picture(program.window)

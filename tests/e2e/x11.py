@@ -58,6 +58,11 @@ def resize(window, width, height):
     xdotool("windowsize", "--sync", window, width, height)
 
 
+def title(window):
+    return subprocess.run(["xdotool", "getwindowname", str(window)], check=True,
+                          capture_output=True, text=True).stdout.rstrip("\n")
+
+
 def size(window):
     info = subprocess.run(["xwininfo", "-id", str(window)], check=True,
                           capture_output=True, text=True).stdout

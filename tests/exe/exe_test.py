@@ -27,7 +27,7 @@ ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
 ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
 SETTINGS_2005 = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
 SETTINGS_2016 = "http://schemas.microsoft.com/SMI/2016/WindowsSettings"
-# One file a user downloads and copies into the game folder, backdrop bitmap and all.
+# One file a user downloads and copies into the game folder, pictures and all.
 MAX_SIZE = 512 * 1024
 
 # DLLs that every Windows from 7 on ships; anything else would have to travel
@@ -94,8 +94,10 @@ class ResourceTest(unittest.TestCase):
         self.assertEqual(struct.unpack_from("<IiiHH", image, 0), (40, 32, 64, 1, 8))
 
     def test_pictures_are_the_committed_files(self):
-        backdrop = (RESOURCES / "backdrop.bmp").read_bytes()
-        self.assertEqual(self.resources[(RT_BITMAP, 2)], backdrop[14:], "without its file header")
+        # The backdrop is filled, not carried: only the heads are bitmaps.
+        self.assertEqual({key for key in self.resources if key[0] == RT_BITMAP},
+                         {(RT_BITMAP, head.resource_id) for head in artwork.drawings_of("kHead")
+                          if head.resource_type == "BITMAP"})
         self.assertEqual(self.resources[(RT_RCDATA, 3)], (RESOURCES / "head.jpg").read_bytes())
         kinds = {"BITMAP": (RT_BITMAP, RT_RCDATA, 14), "RCDATA": (RT_RCDATA, RT_BITMAP, 0)}
         heads = artwork.drawings_of("kHead")

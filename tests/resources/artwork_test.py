@@ -85,19 +85,6 @@ class ArtworkTest(unittest.TestCase):
         precision, height, width, components = struct.unpack_from(">BHHB", segments[0xC0])
         self.assertEqual((precision, width, height, components), (8, 54, 62, 3))
 
-    def test_backdrop_is_an_uncompressed_white_24_bit_bitmap(self):
-        data = (RESOURCES / "backdrop.bmp").read_bytes()
-        self.assertEqual(len(data), 180434)
-        magic, size, pixels_at = struct.unpack_from("<2sI4xI", data, 0)
-        self.assertEqual((magic, size, pixels_at), (b"BM", 180434, 54))
-        info = struct.unpack_from("<IiiHHI", data, 14)
-        self.assertEqual(info, (40, 414, 145, 1, 24, 0))
-        row = 414 * 3
-        padded = (row + 3) & ~3
-        for y in range(145):
-            start = pixels_at + y * padded
-            self.assertEqual(data[start:start + row], b"\xff" * row, f"row {y}")
-
     def test_scaled_heads_are_drawn_at_the_size_of_their_layout(self):
         for head in artwork.drawings_of("kHead"):
             with self.subTest(dpi=head.dpi):
@@ -120,7 +107,7 @@ class ArtworkTest(unittest.TestCase):
         self.assertLessEqual(set(artwork.WINDOW_ICON_SIZES), set(artwork.APP_ICON_SIZES))
 
     def test_quorvel_exe_carries_files_the_generator_draws(self):
-        carried = {drawing.resource_file for drawing in artwork.DRAWINGS}
+        carried = {drawing.resource_file for drawing in artwork.carried()}
         self.assertLessEqual(carried, set(make_artwork.ARTWORK))
 
     def test_bitmap_heads_are_8_bit_run_length_bitmaps_of_the_drawn_pixels(self):
@@ -170,16 +157,14 @@ class ArtworkTest(unittest.TestCase):
         self.assertNotEqual(gone, form, "form.h gives its pictures otherwise")
         self.assertEqual(artwork.problems(gone), ["no control of form.h shows kHead"])
 
-    def test_a_drawing_the_gtk_program_fills_is_of_the_one_colour_the_table_gives(self):
+    def test_a_drawing_of_one_colour_is_filled_by_both_programs_and_carried_by_neither(self):
         plain = [drawing for drawing in artwork.DRAWINGS if drawing.colour is not None]
-        self.assertEqual([drawing.picture for drawing in plain], ["kBackdrop"])
+        self.assertEqual([(drawing.picture, drawing.colour) for drawing in plain],
+                         [("kBackdrop", artwork.WHITE)])
         for drawing in plain:
-            with self.subTest(drawing.resource_file), \
-                    Image.open(RESOURCES / drawing.resource_file) as picture:
-                rgb = tuple(drawing.colour >> shift & 0xFF for shift in (16, 8, 0))
-                self.assertEqual(picture.convert("RGB").getcolors(),
-                                 [(picture.width * picture.height, rgb)])
-                self.assertEqual(drawing.bundled, "", "filled, so bundled nowhere")
+            self.assertEqual((drawing.bundled, drawing.resource_file, drawing.resource_id),
+                             ("", "", 0), "filled, so stored nowhere")
+        self.assertNotIn(plain[0], artwork.carried())
 
 
 if __name__ == "__main__":

@@ -1,11 +1,16 @@
 """scripts/test's verdict, from its own stage logic run with stages that pass
-or fail as a preset does: a failed stage fails the run, whatever it wrote."""
+or fail as a preset does: a failed stage fails the run, whatever it wrote.
+CI's verdict (.ci/run, .ci/bare-root) likewise, from theirs."""
 
 import pathlib
+import re
 import subprocess
 import unittest
 
-STAGES = pathlib.Path(__file__).resolve().parents[2] / "scripts/stages"
+TOP = pathlib.Path(__file__).resolve().parents[2]
+STAGES = TOP / "scripts/stages"
+CI_STAGES = TOP / ".ci/stages"
+ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
 # A stage as a preset is one: it may leave its own lines, then ends with a status.
 RUN = """set -euo pipefail
 source "$1"
@@ -44,10 +49,62 @@ class VerdictTest(unittest.TestCase):
             with self.subTest(name):
                 args = [str(part) for stage in stages for part in stage]
                 done = subprocess.run(["bash", "-c", RUN, "run", STAGES, *args],
-                                      capture_output=True, text=True,
-                                      env={"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"})
+                                      capture_output=True, text=True, env=ENV)
                 self.assertEqual(done.returncode, status, done.stdout + done.stderr)
                 self.assertEqual(done.stdout.splitlines(), ["", "Summary (1 s):", *lines])
+
+
+# A CI run as .ci/run and .ci/bare-root are one: stages by name and status, a
+# stage named "needed" is one the later stages cannot do without.
+CI_RUN = """set -euo pipefail
+source "$1"
+shift
+while [ $# -gt 0 ]; do
+  timed "$1" bash -c "exit $2"
+  [ "$1" != needed ] || stop_if_failed "Bare root"
+  shift 2
+done
+verdict "Bare root"
+echo "not stopped"
+"""
+# name: (each stage's name and status), the run's status, its lines with the times left out.
+CI_CASES = {
+    "every stage passed": (
+        [("package", 0), ("test", 0)], 0,
+        ["== package", "== package: passed", "== test", "== test: passed",
+         "Bare root: every stage passed.", "not stopped"]),
+    "the first of two failed": (
+        [("package", 3), ("test", 0)], 1,
+        ["== package", "== package: FAILED (3)", "== test", "== test: passed",
+         "Bare root: FAILED package"]),
+    "the last failed": (
+        [("package", 0), ("test", 1)], 1,
+        ["== package", "== package: passed", "== test", "== test: FAILED (1)",
+         "Bare root: FAILED test"]),
+    "each failed stage named": (
+        [("package", 1), ("test", 2)], 1,
+        ["== package", "== package: FAILED (1)", "== test", "== test: FAILED (2)",
+         "Bare root: FAILED package", "Bare root: FAILED test"]),
+    "a needed stage failed: the rest not run": (
+        [("needed", 1), ("test", 0)], 1,
+        ["== needed", "== needed: FAILED (1)", "Bare root: FAILED needed"]),
+    "a needed stage passed: the rest run": (
+        [("needed", 0), ("test", 0)], 0,
+        ["== needed", "== needed: passed", "== test", "== test: passed",
+         "Bare root: every stage passed.", "not stopped"]),
+}
+
+
+class CiVerdictTest(unittest.TestCase):
+    def test_ci_fails_when_any_stage_failed(self):
+        for name, (stages, status, lines) in CI_CASES.items():
+            with self.subTest(name):
+                args = [str(part) for stage in stages for part in stage]
+                done = subprocess.run(["bash", "-c", CI_RUN, "run", CI_STAGES, *args],
+                                      capture_output=True, text=True, env=ENV)
+                self.assertEqual(done.returncode, status, done.stdout + done.stderr)
+                said = [re.sub(r" in [0-9]+ s$", "", line) for line in done.stdout.splitlines()]
+                self.assertEqual(said, lines)
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ import unittest
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts/test-summary"
 # One GoogleTest case skipped by ctest, one passed, one failed, a Python
 # suite that passed with cases skipped inside it, for one reason and another,
-# one with two cases failed and one that ctest stopped.
+# one with three cases failed (one with a docstring) and one that ctest stopped.
 REPORT = """<?xml version="1.0" encoding="UTF-8"?>
 <testsuite name="Linux" tests="6" failures="3" skipped="1">
   <testcase name="Rows/Reset.Clears/ReadOnly  # GetParam() = ReadOnly" status="run">
@@ -30,6 +30,8 @@ Expected equality of these values:
   <testcase name="e2e.wine.faults" status="fail"><failure message="Failed"/>
     <system-out>test_a (faults_test.FaultTest.test_a) ... FAIL
 test_b (faults_test.FaultTest.test_b) ... ERROR
+test_c (faults_test.FaultTest.test_c)
+A docstring line. ... FAIL
 
 ======================================================================
 FAIL: test_a (faults_test.FaultTest.test_a) [read-only]
@@ -44,10 +46,17 @@ ERROR: test_b (faults_test.FaultTest.test_b)
 Traceback (most recent call last):
 PermissionError: [Errno 13] Permission denied: '/root/quorvel'
 
+======================================================================
+FAIL: test_c (faults_test.FaultTest.test_c)
+A docstring line.
+----------------------------------------------------------------------
+Traceback (most recent call last):
+AssertionError: 0 != 1 : still held
+
 ----------------------------------------------------------------------
 Ran 2 tests in 1.0s
 
-FAILED (failures=1, errors=1)
+FAILED (failures=2, errors=1)
 </system-out>
   </testcase>
   <testcase name="e2e.gtk.window" status="fail"><failure message="Timeout"/>
@@ -82,6 +91,7 @@ class SummaryTest(unittest.TestCase):
             "AssertionError: 2 != 1 : no box",
             "  FAILED e2e.wine.faults: FaultTest.test_b: PermissionError: [Errno 13] "
             "Permission denied: '/root/quorvel'",
+            "  FAILED e2e.wine.faults: FaultTest.test_c: AssertionError: 0 != 1 : still held",
             r"    rerun: ctest --preset linux -R '^e2e\.wine\.faults( |$)' "
             "--output-on-failure",
             "  FAILED e2e.gtk.window: Timeout: test_b (window_test.WindowTest.test_b) ...",

@@ -1,5 +1,7 @@
 #include "window/win32/pictures.h"
 
+#include <cstdint>
+
 #include "window/drawing.h"
 #include "window/win32/decoder.h"
 #include "window/win32/shrink.h"
@@ -8,10 +10,22 @@
 namespace quorvel::win32 {
 namespace {
 
-// A bitmap resource (the backdrop, the heads of the common layouts) as the
-// system reads it; the others, stored compressed, decoded.
+// A bitmap resource (the heads of the common layouts) as the system reads it;
+// the others, stored compressed, decoded.
 HBITMAP Loaded(const artwork::Drawing& drawing) {
   return drawing.bitmap ? StoredBitmap(drawing.resource) : DecodedPicture(drawing.resource);
+}
+
+// A drawing of one colour (the backdrop) is no bitmap: its area is filled.
+bool IsFilled(const artwork::Drawing* drawing) {
+  return drawing != nullptr && drawing->colour.has_value();
+}
+
+void Fill(HDC dc, const RECT& place, std::uint32_t colour) {
+  HBRUSH brush = CreateSolidBrush(RGB(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF));
+  if (brush == nullptr) return;
+  FillRect(dc, &place, brush);
+  DeleteObject(brush);
 }
 
 SIZE SizeOf(HBITMAP bitmap) {
@@ -50,7 +64,7 @@ void Pictures::ChooseFor(UINT layout_dpi) {
 void Pictures::Painted(HWND window) {
   painted_ = true;
   for (Area& area : areas_) {
-    if (area.bitmap != nullptr) continue;
+    if (area.bitmap != nullptr || IsFilled(area.drawing)) continue;
     Load(area);
     const RECT place = Place(area);
     InvalidateRect(window, &place, FALSE);
@@ -60,7 +74,7 @@ void Pictures::Painted(HWND window) {
 // Shrunk once to its area where it is drawn larger; a picture that cannot be
 // shrunk is stretched when painted.
 void Pictures::Load(Area& area) const {
-  if (area.drawing == nullptr) return;
+  if (area.drawing == nullptr || IsFilled(area.drawing)) return;
   area.bitmap = Loaded(*area.drawing);
   if (area.bitmap == nullptr) return;
   const SIZE drawn = SizeOf(area.bitmap);
@@ -87,6 +101,7 @@ void Pictures::Paint(HDC dc) const {
   HDC source = CreateCompatibleDC(dc);
   if (source == nullptr) return;
   for (const Area& area : areas_) {
+    if (IsFilled(area.drawing)) Fill(dc, Place(area), *area.drawing->colour);
     if (area.bitmap == nullptr) continue;
     const SIZE drawn = SizeOf(area.bitmap);
     const RECT place = Place(area);
@@ -95,7 +110,7 @@ void Pictures::Paint(HDC dc) const {
     HGDIOBJ previous = SelectObject(source, area.bitmap);
     if (width == drawn.cx && height == drawn.cy) {
       BitBlt(dc, place.left, place.top, width, height, source, 0, 0, SRCCOPY);
-    } else {  // the plain backdrop, or a head beyond the largest drawing
+    } else {  // a head beyond the largest drawing
       SetStretchBltMode(dc, HALFTONE);
       SetBrushOrgEx(dc, 0, 0, nullptr);
       StretchBlt(dc, place.left, place.top, width, height, source, 0, 0, drawn.cx, drawn.cy,

@@ -40,8 +40,8 @@ HBITMAP StoredBitmap(int id) {
   const BITMAPINFO* packed = PackedBitmap(id);
   if (packed == nullptr) return nullptr;
   const BITMAPINFOHEADER& header = packed->bmiHeader;
-  // An uncompressed one (the backdrop, in the first paint) is loaded as it always
-  // was; a DIB section holds no run-length coding, so GDI decodes a coded one.
+  // An uncompressed one is loaded as the system reads it; a DIB section holds
+  // no run-length coding, so GDI decodes a coded one.
   if (header.biCompression == BI_RGB) {
     return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
