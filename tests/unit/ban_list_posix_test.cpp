@@ -59,7 +59,7 @@ TEST(ClearBanListPosix, CreatesTheListWithTheModeTheUmaskLeaves) {
     const Outcome outcome = RunReset();
     umask(previous);
     ASSERT_FALSE(outcome.failed) << outcome.description;
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(stat(kList.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777U, row.mode);
   }

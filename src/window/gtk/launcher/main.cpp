@@ -101,7 +101,7 @@ bool HasDisplay() {
 }
 
 bool IsProgram(const std::string& path) {
-  struct stat file {};
+  struct stat file = {};
   return stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
