@@ -27,10 +27,12 @@ def wine(*args, prefix=None):
 
 
 def wine_prefix_at_dpi(folder, dpi):
-    """A copy of the tests' prefix whose screen is set to the given DPI."""
+    """A copy of the tests' prefix whose screen is set to the given DPI,
+    sharing its files where Wine allows, as every test's prefix does."""
     prefix = os.path.join(folder, f"prefix-{dpi}dpi")
     subprocess.run(wine(), check=True)  # makes the base prefix if need be
-    subprocess.run(["cp", "-a", os.environ["QUORVEL_WINEPREFIX"], prefix], check=True)
+    subprocess.run(wine(prefix=prefix), check=True,
+                   env=dict(os.environ, QUORVEL_WINE_TEMPLATE=os.environ["QUORVEL_WINEPREFIX"]))
     subprocess.run(wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
                         "/t", "REG_DWORD", "/d", str(dpi), "/f", prefix=prefix),
                    check=True, capture_output=True)
