@@ -79,9 +79,16 @@ class Run:
         program = base / "run"
         program.write_text(script)
         program.chmod(0o755)
-        self.process = subprocess.Popen([program, *args], cwd=base, env=env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        # Files, not pipes: a process left behind would hold a pipe open.
+        with open(base / "out", "w") as out, open(base / "err", "w") as err:
+            self.process = subprocess.Popen([program, *args], cwd=base, env=env, stdout=out,
+                                            stderr=err)
         test.addCleanup(self.end)
+
+    def output(self, timeout):
+        """Standard output and error, once the script has ended."""
+        self.process.wait(timeout)
+        return (self.base / "out").read_text(), (self.base / "err").read_text()
 
     def started(self):
         deadline = time.monotonic() + 20
@@ -104,7 +111,7 @@ class Run:
             subprocess.run(["umount", "-l", line.split()[4]], check=False)
         if self.process.poll() is None:
             self.process.kill()
-        self.process.communicate()
+            self.process.wait()
 
 
 class ConfineTest(unittest.TestCase):
@@ -123,7 +130,7 @@ class ConfineTest(unittest.TestCase):
                 run.started()
                 if sent:
                     run.process.send_signal(sent)
-                _, stderr = run.process.communicate(timeout=30)
+                _, stderr = run.output(timeout=30)
                 self.assertEqual(run.process.returncode, status, stderr)
                 self.assertEqual(list(run.tmp.iterdir()), [])
                 self.assertEqual(run.left_processes(), [])
@@ -140,7 +147,7 @@ class ConfineTest(unittest.TestCase):
         for left, (status, line) in cases.items():
             with self.subTest(left):
                 run = Run(self, FOOTPRINT, left)
-                stdout, stderr = run.process.communicate(timeout=60)
+                stdout, stderr = run.output(timeout=60)
                 said = stdout.splitlines()
                 self.assertEqual(said[0], f"status {status}", stdout + stderr)
                 self.assertTrue(any(shown.startswith(line) for shown in said[1:]), stdout)
