@@ -44,6 +44,7 @@ mkdir -p build/windows/wine/e2e.wine.window
 said=$(mktemp)
 case "$1" in
   folder) mkdir "$TMPDIR/quorvel-game-left" ;;
+  tool) mkdir "$TMPDIR/wine-server-sockets" ;;
   process) setsid sleep 300 & echo $! >>"$PIDS" ;;
 esac
 footprint "$said" && echo "status 0" || echo "status $?"
@@ -142,6 +143,7 @@ class ConfineTest(unittest.TestCase):
         cases = {
             "nothing": (0, "footprint: the build tree holds "),
             "folder": (1, "footprint: FAILED, left in the temporary folder: quorvel-game-left"),
+            "tool": (0, "footprint: the build tree holds "),
             "process": (1, "footprint: FAILED, left running: sleep"),
         }
         for left, (status, line) in cases.items():
