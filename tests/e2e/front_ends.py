@@ -11,6 +11,9 @@ UNPRIVILEGED_ID = 65534  # nobody, nogroup
 # The fonts the GTK tests measure with, so that fonts added to the machine
 # change nothing.
 FONTS = pathlib.Path(__file__).with_name("fonts.conf")
+# Wine finds a prefix's server below TMPDIR; tests/wine/run keeps every server
+# here, whatever temporary folder a test has.
+WINE_SERVERS = "/tmp"
 
 
 def command(wine_prefix=None):
@@ -75,7 +78,8 @@ def environment(accessibility_bus=None):
 def shut_down(wine_prefix=None):
     """Ends what a front end leaves behind once its programs have exited."""
     if WINE:
-        env = dict(os.environ, WINEPREFIX=wine_prefix or os.environ["QUORVEL_WINEPREFIX"])
+        env = dict(os.environ, WINEPREFIX=wine_prefix or os.environ["QUORVEL_WINEPREFIX"],
+                   TMPDIR=WINE_SERVERS)
         subprocess.run(["wineserver", "-k"], env=env, check=False)
 
 
@@ -120,5 +124,5 @@ class Unprivileged:
 
     def shut_down(self):
         if self.as_root and WINE:
-            env = ["env", f"WINEPREFIX={self.home / 'prefix'}"]
+            env = ["env", f"WINEPREFIX={self.home / 'prefix'}", f"TMPDIR={WINE_SERVERS}"]
             subprocess.run(self.drop + env + ["wineserver", "-k"], check=False)

@@ -3,6 +3,7 @@ what it shares with the template by hard links and what is its own, that
 Wine's writes to it leave the template as it was, and that tests/wine/end
 stops its server and removes it."""
 
+import glob
 import os
 import pathlib
 import subprocess
@@ -67,8 +68,8 @@ class PrefixTest(unittest.TestCase):
     def test_a_change_in_the_copy_leaves_the_template_alone(self):
         before = {name: (TEMPLATE / name).read_bytes() for name in SHARED}
         wine(PREFIX, "reg", "add", KEY, "/v", "Cleared", "/d", "yes", "/f")
-        subprocess.run(["wineserver", "-w"], env=dict(os.environ, WINEPREFIX=str(PREFIX)),
-                       check=True)
+        subprocess.run(["wineserver", "-w"], check=True,
+                       env=dict(os.environ, WINEPREFIX=str(PREFIX), TMPDIR="/tmp"))
         self.assertIn(b"Quorvel prefix test", (PREFIX / "user.reg").read_bytes())
         for name, content in before.items():
             with self.subTest(name):
@@ -78,14 +79,20 @@ class PrefixTest(unittest.TestCase):
         prefix = pathlib.Path(f"{PREFIX}-ended")
         self.addCleanup(subprocess.run, [END, prefix], check=False)
         wine(prefix)
-        subprocess.Popen(["wineserver", "-p"], env=dict(os.environ, WINEPREFIX=str(prefix)))
+        # Where tests/wine/run has Wine keep its servers' sockets, named for the prefix.
+        made = prefix.stat()
+        sockets = f"/tmp/wine-*/server-{made.st_dev:x}-{made.st_ino:x}"
+        subprocess.Popen(["wineserver", "-p"],
+                         env=dict(os.environ, WINEPREFIX=str(prefix), TMPDIR="/tmp"))
         deadline = time.monotonic() + 10
         while not own_processes(prefix) and time.monotonic() < deadline:
             time.sleep(0.1)
         self.assertTrue(own_processes(prefix), "the server never started")
+        self.assertTrue(glob.glob(sockets), "no socket folder " + sockets)
         subprocess.run([END, prefix], check=True)
         self.assertEqual(own_processes(prefix), [])
         self.assertFalse(prefix.exists())
+        self.assertEqual(glob.glob(sockets), [])
         self.assertFalse(pathlib.Path(f"{prefix}.lock").exists())
         self.assertTrue((TEMPLATE / ".ready").exists())
 
