@@ -52,7 +52,11 @@ install(FILES ${docs}/${QUORVEL_COMMAND}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL window command)
+if(QUORVEL_WINDOW)
+  set(CPACK_COMPONENTS_ALL window command)
+else()
+  set(CPACK_COMPONENTS_ALL command)  # a command-only build makes the command's .deb alone
+endif()
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME quorvel)
 set(CPACK_DEBIAN_COMMAND_PACKAGE_NAME ${QUORVEL_COMMAND})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -172,7 +172,8 @@ class DesktopTest(GameTest):
         folder = tempfile.TemporaryDirectory(prefix="quorvel-desktop-")
         self.addCleanup(folder.cleanup)
         prefix = front_ends.wine_prefix_at_dpi(folder.name, REFERENCE_DPI)
-        subprocess.run(["wineserver", "-p"], env=dict(os.environ, WINEPREFIX=prefix), check=True)
+        subprocess.run(["wineserver", "-p"], check=True,
+                       env=dict(os.environ, WINEPREFIX=prefix, TMPDIR=front_ends.WINE_SERVERS))
         self.addCleanup(front_ends.shut_down, prefix)
         return prefix
 

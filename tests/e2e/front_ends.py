@@ -13,6 +13,9 @@ UNPRIVILEGED_ID = 65534  # nobody, nogroup
 # The fonts the GTK tests measure with, so that fonts added to the machine
 # change nothing.
 FONTS = pathlib.Path(__file__).with_name("fonts.conf")
+# Wine finds a prefix's server below TMPDIR; tests/wine/run keeps every server
+# here, whatever temporary folder a test has.
+WINE_SERVERS = "/tmp"
 
 
 def command(wine_prefix=None):
@@ -29,10 +32,12 @@ def wine(*args, prefix=None):
 
 
 def wine_prefix_at_dpi(folder, dpi):
-    """A copy of the tests' prefix whose screen is set to the given DPI."""
+    """A copy of the tests' prefix whose screen is set to the given DPI,
+    sharing its files where Wine allows, as every test's prefix does."""
     prefix = os.path.join(folder, f"prefix-{dpi}dpi")
     subprocess.run(wine(), check=True)  # makes the base prefix if need be
-    subprocess.run(["cp", "-a", os.environ["QUORVEL_WINEPREFIX"], prefix], check=True)
+    subprocess.run(wine(prefix=prefix), check=True,
+                   env=dict(os.environ, QUORVEL_WINE_TEMPLATE=os.environ["QUORVEL_WINEPREFIX"]))
     subprocess.run(wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
                         "/t", "REG_DWORD", "/d", str(dpi), "/f", prefix=prefix),
                    check=True, capture_output=True)
@@ -107,7 +112,8 @@ def in_folder(env, folder):
 def shut_down(wine_prefix=None):
     """Ends what a front end leaves behind once its programs have exited."""
     if WINE:
-        env = dict(os.environ, WINEPREFIX=wine_prefix or os.environ["QUORVEL_WINEPREFIX"])
+        env = dict(os.environ, WINEPREFIX=wine_prefix or os.environ["QUORVEL_WINEPREFIX"],
+                   TMPDIR=WINE_SERVERS)
         subprocess.run(["wineserver", "-k"], env=env, check=False)
 
 
@@ -152,5 +158,5 @@ class Unprivileged:
 
     def shut_down(self):
         if self.as_root and WINE:
-            env = ["env", f"WINEPREFIX={self.home / 'prefix'}"]
+            env = ["env", f"WINEPREFIX={self.home / 'prefix'}", f"TMPDIR={WINE_SERVERS}"]
             subprocess.run(self.drop + env + ["wineserver", "-k"], check=False)

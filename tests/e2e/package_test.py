@@ -1276,7 +1276,8 @@ class ZipTest(BuildTreeCase, GameTest):
 PRESET = {"deb": "linux", "zip": "windows"}.get(KIND)
 OLD_PACKAGE = {"deb": "quorvel_0.1_amd64.deb", "zip": "Quorvel-0.1-win32.zip"}
 # The README's commands that the light package test runs as written.
-README_COMMANDS = ("scripts/package linux", "scripts/package windows",
+README_COMMANDS = ("scripts/package linux", "scripts/package windows", "scripts/package command",
+                   "apt install ./build/command/packages/quorvel-clear_*.deb",
                    "sudo apt install ./build/linux/packages/*.deb",
                    "apt install ./build/linux/packages/*.deb", "quorvel-open ~/BlockLand0002",
                    "quorvel-clear ~/BlockLand0002")
@@ -1290,6 +1291,49 @@ def packages_of_the_tested_tree():
         subprocess.run(["cpack", "--config", BUILD / "CPackConfig.cmake", "-B", folder],
                        cwd=folder, check=True, capture_output=True)
     return {path.name: path for path in pathlib.Path(folder).iterdir() if path.is_file()}
+
+
+@unittest.skipUnless(KIND == "deb", "the command's .deb is made on Linux")
+class ServerPackageTest(unittest.TestCase):
+    """The README's way for a server, as written in a fresh copy: the command's
+    one .deb, the very file the tested tree makes, which the install line
+    names alone and apt takes."""
+
+    INSTALL = "apt install ./build/command/packages/quorvel-clear_*.deb"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.copy = readme.fresh_copy()
+        cls.home = tempfile.mkdtemp(prefix="quorvel-home-")
+        cls.env = readme.environment(cls.home)
+        cls.made = readme.run(readme.command("scripts/package command"), cls.copy, cls.env,
+                              capture_output=True, text=True)
+        cls.packages = sorted(path for path in (cls.copy / "build/command/packages").glob("*")
+                              if path.is_file())
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.copy)
+        shutil.rmtree(cls.home)
+
+    def test_it_makes_the_command_package_alone_and_no_window(self):
+        self.assertEqual(self.made.returncode, 0, self.made.stderr)
+        self.assertEqual(self.made.stdout.split(), [str(path) for path in self.packages])
+        tested = packages_of_the_tested_tree()
+        self.assertEqual([path.name for path in self.packages],
+                         [name for name in tested if name.startswith(COMMAND + "_")])
+        self.assertEqual(self.packages[0].read_bytes(), tested[self.packages[0].name].read_bytes())
+        self.assertFalse((self.copy / "build/command/quorvel").exists())
+
+    def test_the_install_line_names_that_package_and_apt_takes_it(self):
+        line = readme.command(self.INSTALL)
+        files = readme.run(f"printf '%s\\n' {line.split(' install ', 1)[1]}", self.copy, self.env,
+                           check=True, capture_output=True, text=True).stdout.split()
+        self.assertEqual([self.copy / name for name in files], self.packages)
+        simulated = subprocess.run(["apt-get", "install", "--simulate", *files], cwd=self.copy,
+                                   env=self.env, capture_output=True, text=True)
+        self.assertEqual(simulated.returncode, 0, simulated.stdout + simulated.stderr)
+        self.assertNotRegex(simulated.stdout, r"(?m)^Inst (libgtk|libx11|quorvel )")
 
 
 @unittest.skipUnless(KIND, "packages are made by a build tree")
@@ -1357,6 +1401,7 @@ class LightPackageTest(GameTest):
     @unittest.skipUnless(KIND == "deb", "apt installs the .deb")
     def test_the_readme_install_lines_name_the_packages_and_apt_takes_them(self):
         for start in ["sudo apt install", "apt install"]:  # through sudo, and as root
+            start += " ./build/linux/packages/*.deb"
             with self.subTest(start):
                 line = readme.command(start)
                 files = readme.run(f"printf '%s\\n' {line.split(' install ', 1)[1]}", self.copy,

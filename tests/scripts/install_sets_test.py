@@ -1,13 +1,17 @@
 """Each set of scripts/install-deps brings, on a bare root and without
 recommended packages, every program its build calls: the package that owns
-the program is in the set or among what the set's packages depend on."""
+the program is in the set or among what the set's packages depend on. The
+server's set brings no desktop, and builds the command's package alone."""
 
+import os
 import pathlib
 import re
 import subprocess
+import tempfile
 import unittest
 
-INSTALL_DEPS = pathlib.Path(__file__).resolve().parents[2] / "scripts/install-deps"
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+INSTALL_DEPS = SOURCE / "scripts/install-deps"
 ENV = {"PATH": "/usr/bin:/bin", "LC_ALL": "C.UTF-8"}
 # What scripts/package SET runs, by the program's path.
 CALLED = {
@@ -70,6 +74,27 @@ def closure(packages):
     return seen
 
 
+def listed(name):
+    return subprocess.run([INSTALL_DEPS, "--list", name], env=ENV, check=True,
+                          capture_output=True, text=True).stdout.split()
+
+
+def essential():
+    shown = subprocess.run(["dpkg-query", "-W", "-f=${Package} ${Essential}\n"], env=ENV,
+                           check=True, capture_output=True, text=True).stdout
+    return [line.split()[0] for line in shown.splitlines() if line.endswith(" yes")]
+
+
+def programs(packages):
+    """The programs these packages put in the PATH's folders. A library
+    installed for two architectures puts none there, and dpkg asks which one."""
+    shown = "".join(subprocess.run(["dpkg-query", "-L", package], env=ENV,
+                                   capture_output=True, text=True).stdout
+                    for package in sorted(packages))
+    return {pathlib.Path(path) for path in shown.splitlines()
+            if re.match(r"^/(usr/)?s?bin/[^/]+$", path) and os.access(path, os.X_OK)}
+
+
 def owner(path):
     shown = subprocess.run(["dpkg-query", "-S", path], env=ENV, check=True,
                            capture_output=True, text=True).stdout
@@ -79,14 +104,48 @@ def owner(path):
 class InstallSetTest(unittest.TestCase):
     def test_each_set_brings_every_program_its_build_calls(self):
         for name, called in CALLED.items():
-            listed = subprocess.run([INSTALL_DEPS, "--list", name], env=ENV, check=True,
-                                    capture_output=True, text=True).stdout.split()
-            brought = closure(listed)
+            brought = closure(listed(name))
             for path, why in called.items():
                 with self.subTest(set=name, program=path):
                     package = owner(path)
                     self.assertTrue(package in brought,
                                     f"{package} ({why}) comes with no package of the set")
+
+
+# What a server host has no use for: a toolkit, a display, its drivers and compilers, Wine.
+DESKTOP = re.compile(r"^(libgtk|libgdk|libx11|libxcb|libwayland|xserver|x11-|libgl|libegl|"
+                     r"mesa|libdrm|libllvm|llvm|libclang|wine|libwine)")
+VERSION = re.match(r"quorvel \(([^)]+)\)",
+                   (SOURCE / "resources/changelog.in").read_text()).group(1)
+
+
+class CommandSetTest(unittest.TestCase):
+    """scripts/package command with nothing on the PATH but the programs of the
+    command set and of Debian's essential packages: no pkg-config, no Python."""
+
+    def test_the_command_set_brings_no_desktop(self):
+        self.assertEqual(sorted(filter(DESKTOP.match, closure(listed("command")))), [])
+
+    def test_the_command_set_alone_makes_the_command_package_alone(self):
+        with tempfile.TemporaryDirectory(prefix="quorvel-command-") as folder:
+            folder = pathlib.Path(folder)
+            path = folder / "bin"
+            path.mkdir()
+            for program in programs(closure(listed("command") + essential())):
+                (path / program.name).symlink_to(program)
+            env = {"PATH": str(path), "HOME": str(folder), "LC_ALL": "C.UTF-8",
+                   "QUORVEL_JOBS": "4", "PKG_CONFIG_LIBDIR": str(folder)}
+            done = subprocess.run([SOURCE / "scripts/package", "command", folder / "build"],
+                                  env=env, capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+            made = sorted(deb.name for deb in (folder / "build/packages").iterdir()
+                          if deb.is_file())
+            self.assertEqual(made, [f"quorvel-clear_{VERSION}_amd64.deb"])
+            needs = subprocess.run(["dpkg-deb", "-f", folder / "build/packages" / made[0],
+                                    "Depends"], env=ENV, check=True, capture_output=True,
+                                   text=True).stdout
+            self.assertRegex(needs, r"\blibstdc\+\+6\b")
+            self.assertNotRegex(needs, r"gtk|glib|libx11")
 
 
 if __name__ == "__main__":

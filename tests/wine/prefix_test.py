@@ -1,49 +1,100 @@
-"""tests/wine/run's copy of a template prefix, cut short by a limit on the
-size of a file it may write: a copy cut short is never marked ready, and the
-next run, without the limit, makes a whole one. No Wine runs: the template is
-already ready."""
+"""A test's Wine prefix, made by tests/wine/run from the build's template:
+what it shares with the template by hard links and what is its own, that
+Wine's writes to it leave the template as it was, and that tests/wine/end
+stops its server and removes it."""
 
+import glob
+import os
 import pathlib
-import resource
-import shutil
-import signal
 import subprocess
-import tempfile
+import time
 import unittest
 
-RUN = pathlib.Path(__file__).resolve().with_name("run")
-LIMIT = 512 * 1024
-# Larger than the limit, and listed before the ready mark or after it as it may be.
-WINE_FILE = 2 * LIMIT
+HERE = pathlib.Path(__file__).resolve().parent
+RUN, END = HERE / "run", HERE / "end"
+PREFIX = pathlib.Path(os.environ["QUORVEL_WINEPREFIX"])
+TEMPLATE = pathlib.Path(os.environ["QUORVEL_WINE_TEMPLATE"])
+# file in the prefix: whether it is the template's own file, linked
+SHARED = {
+    "drive_c/windows/system32/kernel32.dll": True,
+    "drive_c/windows/system32/notepad.exe": True,
+    "drive_c/windows/Fonts/courier.ttf": True,
+    "drive_c/windows/system32/c_037.nls": True,
+    "system.reg": False,  # Wine rewrites a file of several links in place
+    "user.reg": False,
+    "userdef.reg": False,
+    "drive_c/windows/win.ini": False,
+    ".update-timestamp": False,
+}
+KEY = r"HKCU\Software\Quorvel prefix test"
 
 
-def limited():
-    """Writes beyond LIMIT fail, as on a full disk, and cp goes on with the rest."""
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    resource.setrlimit(resource.RLIMIT_FSIZE, (LIMIT, LIMIT))
+def wine(prefix, *args, **kwargs):
+    env = dict(os.environ, QUORVEL_WINE_TEMPLATE=str(TEMPLATE))
+    return subprocess.run([RUN, prefix, *args], env=env, check=True, capture_output=True,
+                          **kwargs)
 
 
-class PrefixCopyTest(unittest.TestCase):
-    def setUp(self):
-        self.work = pathlib.Path(tempfile.mkdtemp(prefix="quorvel-prefix-"))
-        self.addCleanup(shutil.rmtree, self.work)
-        template = self.work / "template"
-        (template / "drive_c").mkdir(parents=True)
-        (template / "drive_c/system.reg").write_bytes(b"\0" * WINE_FILE)
-        (template / ".ready").touch()
-        self.env = {"PATH": "/usr/bin:/bin", "HOME": str(self.work), "LC_ALL": "C.UTF-8",
-                    "QUORVEL_WINE_TEMPLATE": str(template), "XDG_RUNTIME_DIR": str(self.work)}
+def own_processes(prefix):
+    """The processes whose environment names this prefix."""
+    found = []
+    for proc in pathlib.Path("/proc").glob("[0-9]*"):
+        try:
+            if f"WINEPREFIX={prefix}".encode() in (proc / "environ").read_bytes().split(b"\0"):
+                found.append(proc.name)
+        except OSError:
+            pass
+    return found
 
-    def test_a_copy_cut_short_is_never_ready_and_the_next_is_whole(self):
-        prefix = self.work / "prefix"
-        cut = subprocess.run([RUN, prefix], env=self.env, capture_output=True,
-                             preexec_fn=limited)
-        self.assertNotEqual(cut.returncode, 0, "the copy was not cut short")
-        self.assertFalse((prefix / ".ready").exists(), "a copy cut short was marked ready")
-        whole = subprocess.run([RUN, prefix], env=self.env, capture_output=True, text=True)
-        self.assertEqual(whole.returncode, 0, whole.stderr)
-        self.assertEqual(sorted(path.name for path in prefix.iterdir()), [".ready", "drive_c"])
-        self.assertEqual((prefix / "drive_c/system.reg").stat().st_size, WINE_FILE)
+
+class PrefixTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        wine(PREFIX)
+
+    def test_programs_libraries_and_fonts_are_linked_the_rest_copied(self):
+        for name, linked in SHARED.items():
+            with self.subTest(name):
+                made, template = (PREFIX / name).stat(), (TEMPLATE / name).stat()
+                self.assertEqual(made.st_ino == template.st_ino, linked)
+
+    def test_the_copy_is_small_and_ready(self):
+        copied = sum(path.stat().st_size for path in PREFIX.rglob("*")
+                     if path.is_file() and path.stat().st_nlink == 1)
+        self.assertLess(copied, 20 * 1024 * 1024)
+        self.assertTrue((PREFIX / ".ready").exists())
+        self.assertFalse(pathlib.Path(f"{PREFIX}.copy").exists())
+
+    def test_a_change_in_the_copy_leaves_the_template_alone(self):
+        before = {name: (TEMPLATE / name).read_bytes() for name in SHARED}
+        wine(PREFIX, "reg", "add", KEY, "/v", "Cleared", "/d", "yes", "/f")
+        subprocess.run(["wineserver", "-w"], check=True,
+                       env=dict(os.environ, WINEPREFIX=str(PREFIX), TMPDIR="/tmp"))
+        self.assertIn(b"Quorvel prefix test", (PREFIX / "user.reg").read_bytes())
+        for name, content in before.items():
+            with self.subTest(name):
+                self.assertEqual((TEMPLATE / name).read_bytes(), content)
+
+    def test_end_stops_the_server_and_removes_the_prefix(self):
+        prefix = pathlib.Path(f"{PREFIX}-ended")
+        self.addCleanup(subprocess.run, [END, prefix], check=False)
+        wine(prefix)
+        # Where tests/wine/run has Wine keep its servers' sockets, named for the prefix.
+        made = prefix.stat()
+        sockets = f"/tmp/wine-*/server-{made.st_dev:x}-{made.st_ino:x}"
+        subprocess.Popen(["wineserver", "-p"],
+                         env=dict(os.environ, WINEPREFIX=str(prefix), TMPDIR="/tmp"))
+        deadline = time.monotonic() + 10
+        while not own_processes(prefix) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertTrue(own_processes(prefix), "the server never started")
+        self.assertTrue(glob.glob(sockets), "no socket folder " + sockets)
+        subprocess.run([END, prefix], check=True)
+        self.assertEqual(own_processes(prefix), [])
+        self.assertFalse(prefix.exists())
+        self.assertEqual(glob.glob(sockets), [])
+        self.assertFalse(pathlib.Path(f"{prefix}.lock").exists())
+        self.assertTrue((TEMPLATE / ".ready").exists())
 
 
 if __name__ == "__main__":
