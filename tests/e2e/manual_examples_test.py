@@ -131,7 +131,18 @@ def clears(lines, sandbox, cwd):
     return expected
 
 
-@unittest.skipUnless(shutil.which("unshare"), "the examples' places are lent in a namespace")
+def mounts_can_be_lent():
+    """Whether a private mount namespace can be made here: not in a chroot,
+    whose root is no mount of its own to make private."""
+    if not shutil.which("unshare"):
+        return False
+    done = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"],
+                          capture_output=True)
+    return done.returncode == 0
+
+
+@unittest.skipUnless(mounts_can_be_lent(), "the examples' places are lent in a mount namespace, "
+                     "which a chroot cannot make private")
 class ManualExamplesTest(unittest.TestCase):
     def sandbox(self):
         folder = tempfile.mkdtemp(prefix="quorvel-examples-")
