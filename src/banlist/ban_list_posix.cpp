@@ -166,7 +166,7 @@ std::vector<Found> FoldersBelow(Walk& walk, Identity& identity, std::vector<Foun
         const std::string list = shown.Below(Join(Join(relative, rest), kListName));
         Resolved resolved = walk.Resolve(folder.folder, name, shown.Below(folder.relative));
         const auto* failure = std::get_if<WalkFailure>(&resolved);
-        Place* place = std::get_if<Place>(&resolved);
+        auto* place = std::get_if<Place>(&resolved);
         if (failure == nullptr && (!place->entry || !place->entry->IsFolder())) {
           const int code = place->entry ? ENOTDIR : ENOENT;
           if (!first_missing) first_missing = {code, list};
