@@ -173,7 +173,7 @@ class DesktopTest(GameTest):
         self.addCleanup(folder.cleanup)
         prefix = front_ends.wine_prefix_at_dpi(folder.name, REFERENCE_DPI)
         subprocess.run(["wineserver", "-p"], check=True,
-                       env=dict(os.environ, WINEPREFIX=prefix, TMPDIR=front_ends.WINE_SERVERS))
+                       env=front_ends.wine_environment(WINEPREFIX=prefix))
         self.addCleanup(front_ends.shut_down, prefix)
         return prefix
 

@@ -13,9 +13,16 @@ UNPRIVILEGED_ID = 65534  # nobody, nogroup
 # The fonts the GTK tests measure with, so that fonts added to the machine
 # change nothing.
 FONTS = pathlib.Path(__file__).with_name("fonts.conf")
-# Wine finds a prefix's server below TMPDIR; tests/wine/run keeps every server
-# here, whatever temporary folder a test has.
-WINE_SERVERS = "/tmp"
+# Wine finds a prefix's server below TMPDIR; tests/wine/run gives Wine none, so
+# every server is below /tmp, whatever temporary folder a test has.
+
+
+def wine_environment(**more):
+    """The environment of a Wine tool a test runs itself: without TMPDIR, as
+    tests/wine/run has it, so that it finds the prefix's one server."""
+    env = {name: value for name, value in os.environ.items() if name != "TMPDIR"}
+    env.update(more)
+    return env
 
 
 def command(wine_prefix=None):
@@ -112,8 +119,7 @@ def in_folder(env, folder):
 def shut_down(wine_prefix=None):
     """Ends what a front end leaves behind once its programs have exited."""
     if WINE:
-        env = dict(os.environ, WINEPREFIX=wine_prefix or os.environ["QUORVEL_WINEPREFIX"],
-                   TMPDIR=WINE_SERVERS)
+        env = wine_environment(WINEPREFIX=wine_prefix or os.environ["QUORVEL_WINEPREFIX"])
         subprocess.run(["wineserver", "-k"], env=env, check=False)
 
 
@@ -158,5 +164,5 @@ class Unprivileged:
 
     def shut_down(self):
         if self.as_root and WINE:
-            env = ["env", f"WINEPREFIX={self.home / 'prefix'}", f"TMPDIR={WINE_SERVERS}"]
+            env = ["env", "-u", "TMPDIR", f"WINEPREFIX={self.home / 'prefix'}"]
             subprocess.run(self.drop + env + ["wineserver", "-k"], check=False)

@@ -35,6 +35,14 @@ def wine(prefix, *args, **kwargs):
                           **kwargs)
 
 
+def without_tmpdir(**more):
+    """A Wine tool's environment as tests/wine/run gives it: no TMPDIR, so its
+    server is below /tmp."""
+    env = {name: value for name, value in os.environ.items() if name != "TMPDIR"}
+    env.update(more)
+    return env
+
+
 def own_processes(prefix):
     """The processes whose environment names this prefix."""
     found = []
@@ -69,7 +77,7 @@ class PrefixTest(unittest.TestCase):
         before = {name: (TEMPLATE / name).read_bytes() for name in SHARED}
         wine(PREFIX, "reg", "add", KEY, "/v", "Cleared", "/d", "yes", "/f")
         subprocess.run(["wineserver", "-w"], check=True,
-                       env=dict(os.environ, WINEPREFIX=str(PREFIX), TMPDIR="/tmp"))
+                       env=without_tmpdir(WINEPREFIX=str(PREFIX)))
         self.assertIn(b"Quorvel prefix test", (PREFIX / "user.reg").read_bytes())
         for name, content in before.items():
             with self.subTest(name):
@@ -83,7 +91,7 @@ class PrefixTest(unittest.TestCase):
         made = prefix.stat()
         sockets = f"/tmp/wine-*/server-{made.st_dev:x}-{made.st_ino:x}"
         subprocess.Popen(["wineserver", "-p"],
-                         env=dict(os.environ, WINEPREFIX=str(prefix), TMPDIR="/tmp"))
+                         env=without_tmpdir(WINEPREFIX=str(prefix)))
         deadline = time.monotonic() + 10
         while not own_processes(prefix) and time.monotonic() < deadline:
             time.sleep(0.1)
