@@ -3,6 +3,7 @@
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -129,6 +130,26 @@ def stop_display():
 def ban_list(count):
     lines = [f'$Ban::ip{i} = "192.0.2.{i % 250}";' for i in range(1, count + 1)]
     return "".join(line + "\r\n" for line in sorted(lines) + [f"$Ban::numBans = {count};"]).encode()
+
+
+# What cron gives root, and no more.
+BARE = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"}
+
+
+def swap_in_a_loop(name, other, seconds, **popen):
+    """Exchanges the two names (renameat2's RENAME_EXCHANGE) again and again,
+    as the user `popen` names, until killed or the time is up: another user
+    racing a run of Quorvel's."""
+    script = ("import ctypes, os, sys, time\n"
+              "libc = ctypes.CDLL(None, use_errno=True)\n"
+              "end = time.monotonic() + float(sys.argv[3])\n"
+              "a, b = os.fsencode(sys.argv[1]), os.fsencode(sys.argv[2])\n"
+              "while time.monotonic() < end:\n"
+              "    libc.renameat2(-100, a, -100, b, 2)\n")  # AT_FDCWD, RENAME_EXCHANGE
+    # The system's Python: the one running the tests may sit in root's home.
+    python = shutil.which("python3", path=BARE["PATH"])
+    return subprocess.Popen([python, "-c", script, str(name), str(other), str(seconds)],
+                            env=BARE, **popen)
 
 
 def wait_until(condition, timeout=10.0):

@@ -21,12 +21,11 @@ import time
 import typing
 import unittest
 
-from harness import (CLEARED, LINK_REFUSED, LIST, NOT_A_FILE, NOT_WRITABLE, OWNER_REFUSED,
-                     SECOND_NAME_REFUSED, ban_list)
+from harness import (BARE, CLEARED, LINK_REFUSED, LIST, NOT_A_FILE, NOT_WRITABLE, OWNER_REFUSED,
+                     SECOND_NAME_REFUSED, ban_list, swap_in_a_loop)
 
 AS_ROOT = os.geteuid() == 0
 COMMAND = os.environ.get("QUORVEL_PROGRAM", "quorvel-clear")
-BARE = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"}  # what cron gives root, and no more
 NOBODY = 65534
 SECRET = b"root:$y$j9T$secret:19000:0:99999:7:::\n"
 ROOT_LIST = ban_list(7)
@@ -589,28 +588,13 @@ class OtherUsersTest(unittest.TestCase):
             row.check(self)
         self.assert_nothing_outside()
 
-    def swap_in_a_loop(self, name, decoy, seconds):
-        """As the game's user, exchanges `name` with a link `decoy` again and
-        again until killed or the time is up."""
-        script = (
-            "import ctypes, os, sys, time\n"
-            "libc = ctypes.CDLL(None, use_errno=True)\n"
-            "end = time.monotonic() + float(sys.argv[3])\n"
-            "a, b = os.fsencode(sys.argv[1]), os.fsencode(sys.argv[2])\n"
-            "while time.monotonic() < end:\n"
-            "    libc.renameat2(-100, a, -100, b, 2)\n")  # AT_FDCWD, RENAME_EXCHANGE
-        # The system's Python: the one running the tests may sit in root's home.
-        python = shutil.which("python3", path=BARE["PATH"])
-        return subprocess.Popen([python, "-c", script, name, decoy, str(seconds)],
-                                cwd=self.game, env=BARE, user=self.uid, group=self.gid,
-                                extra_groups=[])
-
     def race(self, name, target):
         """Root clears the list again and again while the game's user swaps
         `name` with a link to root's `target`."""
         self.as_user(f"ln -s {target} decoy")
         self.take_snapshots()
-        swapper = self.swap_in_a_loop(name, "decoy", RACE_SECONDS)
+        swapper = swap_in_a_loop(name, "decoy", RACE_SECONDS, cwd=self.game, user=self.uid,
+                                 group=self.gid, extra_groups=[])
         statuses = set()
         try:
             started = time.monotonic()

@@ -31,8 +31,8 @@ import accessibility
 import front_ends
 import readme
 import x11
-from harness import (APP_ID, CAPTION, CLEARED, ERROR_BOX, LIST, GameTest, Layout, Running, ban_list,
-                     start_display, stop_display, wait_until)
+from harness import (APP_ID, BARE, CAPTION, CLEARED, ERROR_BOX, LIST, GameTest, Layout, Running,
+                     ban_list, start_display, stop_display, swap_in_a_loop, wait_until)
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "resources"))
 import artwork  # noqa: E402  the sizes the icon is drawn at
@@ -594,7 +594,6 @@ NOT_CLEARED = "The ban list could not be cleared."
 REMOVE_THE_LINK = "Remove the link with rm, which removes the link only"
 FOLDER_ADVICE = "choose the BlockLand0002 folder, or run quorvel-open with that folder."
 AS_ROOT = os.geteuid() == 0
-BARE = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"}
 NOBODY = 65534
 # The chooser's pick while the game's user swaps the folder for a link.
 SWAP_TRIES = 8
@@ -630,20 +629,6 @@ def exchange(name, other):
     libc = ctypes.CDLL(None, use_errno=True)
     if libc.renameat2(-100, os.fsencode(name), -100, os.fsencode(other), 2) != 0:
         raise OSError(ctypes.get_errno(), "renameat2", str(name))
-
-
-def swap_in_a_loop(name, other, seconds, ids):
-    """Exchanges the two names again and again, as the user `ids` names,
-    until killed or the time is up."""
-    script = ("import ctypes, os, sys, time\n"
-              "libc = ctypes.CDLL(None, use_errno=True)\n"
-              "end = time.monotonic() + float(sys.argv[3])\n"
-              "a, b = os.fsencode(sys.argv[1]), os.fsencode(sys.argv[2])\n"
-              "while time.monotonic() < end:\n"
-              "    libc.renameat2(-100, a, -100, b, 2)\n")  # AT_FDCWD, RENAME_EXCHANGE
-    python = shutil.which("python3", path=BARE["PATH"])
-    return subprocess.Popen([python, "-c", script, str(name), str(other), str(seconds)],
-                            env=BARE, **ids)
 
 
 @unittest.skipUnless(KIND == "deb", "the .deb is made by the Linux build")
@@ -1165,7 +1150,7 @@ class InstalledLauncherTest(GameTest):
         swapper = None
         try:
             self.choose(f"{picked}/")
-            swapper = swap_in_a_loop(picked, decoy, 30, self.as_game_user)
+            swapper = swap_in_a_loop(picked, decoy, 30, **self.as_game_user)
             x11.press(x11.wait_for_window(CHOOSER), "Delete", "Return")
             self.assertTrue(wait_until(lambda: x11.visible_windows(CAPTION) or
                                        x11.visible_windows(REFUSED_BOX), timeout=20),
