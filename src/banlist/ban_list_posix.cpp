@@ -330,20 +330,38 @@ Held GameFolderHeld(Walk& walk, const std::string& walked, const Shown& shown) {
   return std::move(std::get<Held>(opened));
 }
 
-std::vector<std::string> ClearBelow(const FolderName& folder) {
+// An empty name is no folder: it must not stand for the working directory.
+const FolderName& Named(const FolderName& folder) {
   if (folder.empty()) {
     throw BanListError(BanListProblem::kGameFolderMissing, ENOENT,
                        std::system_category().message(ENOENT), std::string(kBanListPath));
   }
+  return folder;
+}
+
+// What every door starts with: the run's identity and walk, and the game
+// folder named, held. Throws BanListError.
+struct GameWalk {
+  explicit GameWalk(const FolderName& folder)
+      : walked(PathToWalk(Named(folder), identity)),
+        shown(walked, true),
+        game(GameFolderHeld(walk, walked, shown)) {}
+
   Identity identity;
-  const std::string walked = PathToWalk(folder, identity);
-  const Shown shown(walked, true);
-  Walk walk(identity);
+  Walk walk{identity};
+  std::string walked;
+  Shown shown;
+  Held game;
+};
+
+std::vector<std::string> ClearBelow(const FolderName& folder) {
+  GameWalk run(folder);
   std::vector<Found> games;
-  games.push_back({.folder = GameFolderHeld(walk, walked, shown), .relative = ""});
+  games.push_back({.folder = std::move(run.game), .relative = ""});
   std::vector<std::string> written;
-  for (const Found& server : FoldersBelow(walk, identity, std::move(games), kListFolder, shown)) {
-    ClearListsIn(walk, identity, server, shown, written);
+  for (const Found& server :
+       FoldersBelow(run.walk, run.identity, std::move(games), kListFolder, run.shown)) {
+    ClearListsIn(run.walk, run.identity, server, run.shown, written);
   }
   return written;
 }
@@ -391,17 +409,8 @@ bool OpenedFolder::HoldsServerFolder() const {
 }
 
 OpenedFolder OpenGameFolder(const std::string& folder) {
-  if (folder.empty()) {
-    throw BanListError(BanListProblem::kGameFolderMissing, ENOENT,
-                       std::system_category().message(ENOENT), folder);
-  }
-  Identity identity;
-  const std::string walked = PathToWalk(folder, identity);
-  const Shown shown(walked, true);
-  Walk walk(identity);
-  Held game = GameFolderHeld(walk, walked, shown);
-  const uid_t acting = game.Acting();
-  return {fcntl(game.Fd(), F_DUPFD_CLOEXEC, 0), shown.Game(), acting};
+  const GameWalk run(folder);
+  return {fcntl(run.game.Fd(), F_DUPFD_CLOEXEC, 0), run.shown.Game(), run.game.Acting()};
 }
 
 }  // namespace quorvel
