@@ -11,7 +11,7 @@
 namespace quorvel {
 
 // A game folder reached by the walk: an O_PATH descriptor, and its full path
-// as a report shows it.
+// as a report shows it, without a trailing slash (the name a shell gives it).
 class OpenedFolder {
  public:
   OpenedFolder(int fd, std::string path, uid_t acting)

@@ -135,13 +135,6 @@ std::optional<std::string> FindQuorvel(const std::string& own_folder) {
   return OnPath();
 }
 
-// The folder's full path as a shell names it, without the slash a report's
-// path may end in: the name PWD and the recent places are given.
-std::string ShellPath(const std::string& path) {
-  const std::size_t end = path.find_last_not_of('/');
-  return end == std::string::npos ? path.substr(0, 1) : path.substr(0, end + 1);
-}
-
 // Enters the folder by the descriptor held since the walk, never by its name
 // again, and becomes quorvel there, as a file manager's "Open With" or a
 // terminal would have it; the folder chosen is remembered once entered.
@@ -150,9 +143,8 @@ int EnterAndStart(const quorvel::OpenedFolder& folder, const std::string& progra
     return Fail(kCannotEnter,
                 "cannot enter " + ShownName(folder.Path()) + ": " + std::strerror(errno));
   }
-  const std::string path = ShellPath(folder.Path());
-  g_setenv(kWorkingPath, path.c_str(), TRUE);
-  if (chosen) quorvel::launcher::RememberGameFolder(path);
+  g_setenv(kWorkingPath, folder.Path().c_str(), TRUE);
+  if (chosen) quorvel::launcher::RememberGameFolder(folder.Path());
   execl(program.c_str(), kProgram, nullptr);
   // quorvel was found, so even ENOENT (a missing interpreter) is a start that failed.
   const int error = errno;
