@@ -54,44 +54,51 @@ class VerdictTest(unittest.TestCase):
                 self.assertEqual(done.stdout.splitlines(), ["", "Summary (1 s):", *lines])
 
 
-# A CI run as .ci/run and .ci/bare-root are one: stages by name and status, a
-# stage named "needed" is one the later stages cannot do without.
+# A CI run as .ci/run and .ci/bare-root are one: stages by name, status and
+# what they print; a stage named "needed" is one the later stages cannot do without.
 CI_RUN = """set -euo pipefail
 source "$1"
 shift
 while [ $# -gt 0 ]; do
-  timed "$1" bash -c "exit $2"
+  timed "$1" bash -c 'printf "%b" "$1"; exit "$2"' stage "$3" "$2"
   [ "$1" != needed ] || stop_if_failed "Bare root"
-  shift 2
+  shift 3
 done
 verdict "Bare root"
 echo "not stopped"
 """
-# name: (each stage's name and status), the run's status, its lines with the times left out.
+# name: (each stage's name, status and output), the run's status, its lines with the
+# times left out.
 CI_CASES = {
     "every stage passed": (
-        [("package", 0), ("test", 0)], 0,
+        [("package", 0, ""), ("test", 0, "")], 0,
         ["== package", "== package: passed", "== test", "== test: passed",
          "Bare root: every stage passed.", "not stopped"]),
     "the first of two failed": (
-        [("package", 3), ("test", 0)], 1,
+        [("package", 3, ""), ("test", 0, "")], 1,
         ["== package", "== package: FAILED (3)", "== test", "== test: passed",
          "Bare root: FAILED package"]),
     "the last failed": (
-        [("package", 0), ("test", 1)], 1,
+        [("package", 0, ""), ("test", 1, "")], 1,
         ["== package", "== package: passed", "== test", "== test: FAILED (1)",
          "Bare root: FAILED test"]),
     "each failed stage named": (
-        [("package", 1), ("test", 2)], 1,
+        [("package", 1, ""), ("test", 2, "")], 1,
         ["== package", "== package: FAILED (1)", "== test", "== test: FAILED (2)",
          "Bare root: FAILED package", "Bare root: FAILED test"]),
     "a needed stage failed: the rest not run": (
-        [("needed", 1), ("test", 0)], 1,
+        [("needed", 1, ""), ("test", 0, "")], 1,
         ["== needed", "== needed: FAILED (1)", "Bare root: FAILED needed"]),
     "a needed stage passed: the rest run": (
-        [("needed", 0), ("test", 0)], 0,
+        [("needed", 0, ""), ("test", 0, "")], 0,
         ["== needed", "== needed: passed", "== test", "== test: passed",
          "Bare root: every stage passed.", "not stopped"]),
+    "a failed stage's failures repeated in the verdict, its other lines not": (
+        [("test", 8, "ok 1\\n  FAILED e2e.x: why\\n1/2 Test #2: y ***Failed\\nok 3\\n"),
+         ("later", 0, "ok\\n")], 1,
+        ["== test", "ok 1", "  FAILED e2e.x: why", "1/2 Test #2: y ***Failed", "ok 3",
+         "== test: FAILED (8)", "== later", "ok", "== later: passed",
+         "Bare root: FAILED test", "    FAILED e2e.x: why", "  1/2 Test #2: y ***Failed"]),
 }
 
 
