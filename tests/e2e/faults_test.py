@@ -9,7 +9,6 @@ import pathlib
 import stat
 import subprocess
 import tempfile
-import time
 import typing
 import unittest
 
@@ -210,8 +209,7 @@ class FaultTest(GameTest):
         program = self.start(command=user.command if user else None, env=env)
         x11.click(program.window, *program.layout.button_middle)
         box = x11.wait_for_window(ERROR_BOX)
-        time.sleep(0.3)
-        self.assertEqual(x11.visible_windows(ERROR_BOX), [box], "exactly one error box")
+        self.assertEqual(x11.settled_windows(ERROR_BOX), [box], "exactly one error box")
         self.assertEqual(x11.visible_windows(f"^Quorvel - Error {number}$"), [box])
         self.check_box_reads(fault, number, program, bus, user)
         x11.press(box, "Return")

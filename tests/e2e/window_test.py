@@ -401,8 +401,7 @@ class WindowTest(GameTest):
         program = self.start()
         x11.click(program.window, *program.layout.button_middle)
         box = x11.wait_for_window(ERROR_BOX)
-        time.sleep(0.5)
-        self.assertEqual(x11.visible_windows(ERROR_BOX), [box])
+        self.assertEqual(x11.settled_windows(ERROR_BOX), [box])
         number = 3 if front_ends.WINE else errno.ENOENT  # ERROR_PATH_NOT_FOUND on Windows
         self.assertEqual(x11.visible_windows(f"^Quorvel - Error {number}$"), [box])
         self.assertIsNone(program.process.poll(), "the box waits for the user")

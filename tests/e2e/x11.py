@@ -46,6 +46,21 @@ def wait_for_window(title_regex, timeout=20.0):
     raise AssertionError(f"no window titled {title_regex!r} appeared")
 
 
+def settled_windows(title_regex, quiet=0.5, timeout=10.0):
+    """The visible windows of that title once the same ones have shown for
+    `quiet` seconds: Wine may unmap a new box for a moment to map it again."""
+    deadline = time.monotonic() + timeout
+    seen, since = None, time.monotonic()
+    while time.monotonic() < deadline:
+        windows = visible_windows(title_regex)
+        if windows != seen:
+            seen, since = windows, time.monotonic()
+        elif windows and time.monotonic() - since >= quiet:
+            return windows
+        time.sleep(0.05)
+    return seen
+
+
 def click(window, x, y):
     xdotool("mousemove", "--window", window, x, y, "click", "1")
 
