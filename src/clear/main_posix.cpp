@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
+#include "clear/command.h"
 #include "command_line/shown.h"
 
 namespace {

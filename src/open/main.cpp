@@ -20,11 +20,11 @@
 #include "banlist/game_folder_posix.h"
 #include "command_line/options.h"
 #include "command_line/shown.h"
+#include "gtk/error_box.h"
+#include "gtk/glib_text.h"
+#include "open/chooser.h"
+#include "open/message_box.h"
 #include "report/error_box.h"
-#include "window/gtk/error_box.h"
-#include "window/gtk/glib_text.h"
-#include "window/gtk/launcher/chooser.h"
-#include "window/gtk/launcher/message_box.h"
 
 namespace {
 

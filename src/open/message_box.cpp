@@ -1,4 +1,4 @@
-#include "window/gtk/launcher/message_box.h"
+#include "open/message_box.h"
 
 #include <gtk/gtk.h>
 

@@ -1,4 +1,4 @@
-#include "window/gtk/launcher/chooser.h"
+#include "open/chooser.h"
 
 #include <gtk/gtk.h>
 
@@ -8,10 +8,10 @@
 
 #include "banlist/ban_list.h"
 #include "banlist/game_folder_posix.h"
+#include "gtk/error_box.h"
+#include "gtk/glib_text.h"
+#include "open/message_box.h"
 #include "report/error_box.h"
-#include "window/gtk/error_box.h"
-#include "window/gtk/glib_text.h"
-#include "window/gtk/launcher/message_box.h"
 
 namespace quorvel::launcher {
 namespace {

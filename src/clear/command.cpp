@@ -1,4 +1,4 @@
-#include "cli/command.h"
+#include "clear/command.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "window/gtk/error_box.h"
+#include "gtk/error_box.h"
 
 #include <memory>
 #include <string>
 
-#include "window/gtk/glib_text.h"
+#include "gtk/glib_text.h"
 
 namespace quorvel::gtk {
 namespace {
