@@ -15,6 +15,10 @@ set(QUORVEL_APP_ID "com.mendravik.Quorvel")
 # record says it is.
 set(QUORVEL_COMMAND "quorvel-clear")
 set(QUORVEL_COMMAND_DESCRIPTION "BlockLand unbanner for the command line")
+# The GTK window's file name, and its launcher's, which enters the game folder
+# and starts the window there.
+set(QUORVEL_GTK_PROGRAM "quorvel")
+set(QUORVEL_LAUNCHER "quorvel-open")
 
 # The project has no public address yet. Once it has one: the maintainer of
 # the packages (name <address>), and the web folder that holds the screenshots

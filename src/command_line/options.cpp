@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "identity.h"
+
 namespace quorvel::command_line {
 namespace {
 
@@ -121,11 +123,11 @@ std::vector<Option> OptionsOf(Program program) {
 std::string_view ProgramName(Program program) {
   switch (program) {
     case Program::kClear:
-      return "quorvel-clear";
+      return QUORVEL_COMMAND;
     case Program::kOpen:
-      return "quorvel-open";
+      return QUORVEL_LAUNCHER;
     case Program::kWindow:
-      return "quorvel";
+      return QUORVEL_GTK_PROGRAM;
   }
   return {};
 }

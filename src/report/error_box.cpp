@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "identity.h"
+
 // Every problem has its advice in every build, not only where warnings are errors.
 #pragma GCC diagnostic error "-Wswitch"
 

@@ -396,6 +396,19 @@ class CommandDebTest(unittest.TestCase):
         self.assertIn("libstdc++.so.6", needed)
         self.assertLessEqual(needed, {"libstdc++.so.6", "libm.so.6", "libgcc_s.so.1", "libc.so.6"})
 
+    def test_every_program_is_stripped_of_its_symbols_and_the_compilers_notes(self):
+        with tempfile.TemporaryDirectory(prefix="quorvel-root-") as window_root:
+            subprocess.run(["dpkg-deb", "-x", self.window_deb, window_root], check=True)
+            programs = [self.program] + [pathlib.Path(window_root, "usr/bin", name)
+                                         for name in ["quorvel", "quorvel-open"]]
+            for program in programs:
+                with self.subTest(program.name):
+                    listed = subprocess.run(["readelf", "-S", "-W", program], check=True,
+                                            capture_output=True, text=True).stdout
+                    sections = set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", listed, re.M))
+                    self.assertTrue(sections, listed)
+                    self.assertFalse(sections & {".symtab", ".comment", ".note"}, sections)
+
     def test_lintian_names_nothing_but_the_missing_address(self):
         tags, shown = lintian_tags(self.deb, self.root.name)
         self.assertLessEqual(tags, ALLOWED_LINTIAN, shown)

@@ -6,6 +6,7 @@
 
 #include "command_line/options.h"
 #include "command_line/shown.h"
+#include "identity.h"
 
 namespace quorvel::gtk {
 namespace {

@@ -1,30 +1,16 @@
 // The GTK front end: the entry, which builds the described window, and GTK's loop.
-#include <fcntl.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 
-#include <cerrno>
-
+#include "identity.h"
+#include "posix/standard_streams.h"
 #include "window/gtk/arguments.h"
 #include "window/gtk/controls.h"
 #include "window/gtk/main_window.h"
 
-namespace {
-
-// With 0, 1 or 2 closed, GTK's own descriptors would take those numbers, and
-// a warning meant for standard error would be written into one of them.
-void ReopenMissingStandardStreams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number is this one, since those below are open.
-    if (open("/dev/null", O_RDWR) != fd) return;
-  }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  ReopenMissingStandardStreams();
+  // With 0, 1 or 2 closed, GTK's own descriptors would take those numbers, and
+  // a warning meant for standard error would be written into one of them.
+  quorvel::posix::HoldClosedStandardStreams();
   // The application id names the window for the window system (WM_CLASS, the
   // Wayland app id), so that docks tie it to its desktop entry.
   g_set_prgname(QUORVEL_APP_ID);

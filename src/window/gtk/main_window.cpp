@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "gtk/error_box.h"
 #include "window/action.h"
 #include "window/gtk/colours.h"
 #include "window/gtk/controls.h"
-#include "window/gtk/error_box.h"
 #include "window/gtk/layout.h"
 
 namespace quorvel::gtk {

@@ -20,11 +20,12 @@
 #include "banlist/game_folder_posix.h"
 #include "command_line/options.h"
 #include "command_line/shown.h"
+#include "gtk/error_box.h"
+#include "gtk/glib_text.h"
+#include "identity.h"
+#include "open/chooser.h"
+#include "open/message_box.h"
 #include "report/error_box.h"
-#include "window/gtk/error_box.h"
-#include "window/gtk/glib_text.h"
-#include "window/gtk/launcher/chooser.h"
-#include "window/gtk/launcher/message_box.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ constexpr int kCannotEnter = 2;  // also a wrong command line, or no display to 
 constexpr int kCannotStart = 126;
 constexpr int kNotFound = 127;  // as a shell reports a missing command
 
-constexpr const char* kProgram = "quorvel";
+constexpr const char* kProgram = QUORVEL_GTK_PROGRAM;
 constexpr auto kLauncher = quorvel::command_line::Program::kOpen;
-constexpr std::string_view kLinePrefix = "quorvel-open: ";
+constexpr std::string_view kLinePrefix = QUORVEL_LAUNCHER ": ";
 // Where the window, run by root, finds the path of the folder it starts in.
 constexpr const char* kWorkingPath = "PWD";
 
@@ -64,7 +65,7 @@ int Tell(int status, const std::string& text, const std::string& words) {
 
 // One line naming the program. Names in it are shown by ShownName().
 int Fail(int status, const std::string& line) {
-  return Tell(status, "quorvel-open: " + line + "\n", line);
+  return Tell(status, std::string(kLinePrefix) + line + "\n", line);
 }
 
 std::string AsItIs(const std::string& text) { return text; }
@@ -156,7 +157,7 @@ int EnterAndStart(const quorvel::OpenedFolder& folder, const std::string& progra
 int AskAndStart(const std::string& program) {
   if (!OpenDisplay()) {
     return Fail(kCannotEnter,
-                "no display to ask for the game folder on: give it as quorvel-open FOLDER");
+                "no display to ask for the game folder on: give it as " QUORVEL_LAUNCHER " FOLDER");
   }
   const std::optional<quorvel::OpenedFolder> folder = quorvel::launcher::AskForGameFolder();
   if (!folder) return kDone;
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
   if (!HasDisplay()) {
     return Fail(kCannotEnter,
                 "no display (neither DISPLAY nor WAYLAND_DISPLAY is set): "
-                "on a host without one, clear the list with quorvel-clear FOLDER");
+                "on a host without one, clear the list with " QUORVEL_COMMAND " FOLDER");
   }
   if (line.request == quorvel::command_line::Request::kUnknownOption) {
     return WrongCommandLine(
@@ -203,8 +204,8 @@ int main(int argc, char** argv) {
   const std::string own_folder = OwnFolder();
   const std::optional<std::string> program = FindQuorvel(own_folder);
   if (!program) {
-    return Fail(kNotFound,
-                "cannot find quorvel beside it (" + ShownName(own_folder) + ") or on PATH");
+    return Fail(kNotFound, "cannot find " QUORVEL_GTK_PROGRAM " beside it (" +
+                               ShownName(own_folder) + ") or on PATH");
   }
   if (!line.operands.empty()) return OpenAndStart(line.operands[0], *program);
   return AskAndStart(*program);

@@ -1,8 +1,5 @@
 // The command on POSIX: arguments are bytes, texts go out in the locale's
 // encoding, as the system's own messages come.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -11,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
+#include "clear/command.h"
 #include "command_line/shown.h"
+#include "posix/standard_streams.h"
 
 namespace {
 
@@ -41,21 +39,12 @@ std::string Shown(const std::string& name) { return quorvel::command_line::Shown
 // strerror() already speaks the locale's encoding.
 std::string AsItIs(const std::string& text) { return text; }
 
-// A standard stream started closed is held by /dev/null, so that no list the
-// command opens takes its number; output started closed is lost output.
-void HoldClosedStreams() {
-  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
-    if (stream == STDOUT_FILENO) lost_output = EBADF;
-    const int held = open("/dev/null", O_RDWR);
-    if (held != stream && held != -1) close(held);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  HoldClosedStreams();
+  // No list the command opens takes a closed stream's number; output started
+  // closed is lost output.
+  if (quorvel::posix::HoldClosedStandardStreams().output) lost_output = EBADF;
   // A reader that went away is a write error told at the end, not the end of the work.
   std::signal(SIGPIPE, SIG_IGN);
   std::setlocale(LC_ALL, "");  // the user's language and encoding, as the window has them

@@ -1,8 +1,9 @@
-#include "cli/command.h"
+#include "clear/command.h"
 
 #include <algorithm>
 
 #include "command_line/options.h"
+#include "identity.h"
 
 namespace quorvel::cli {
 namespace {
@@ -45,7 +46,7 @@ int RunLine(const std::vector<FolderName>& arguments, const Streams& streams,
       streams.out(command_line::HelpText(Program::kClear, syntax));
       return kAllCleared;
     case Request::kVersion:
-      streams.out(command_line::VersionText(Program::kClear, QUORVEL_VERSION));
+      streams.out(command_line::VersionText(Program::kClear, QUORVEL_DISPLAY_VERSION));
       return kAllCleared;
     case Request::kRun:
       break;

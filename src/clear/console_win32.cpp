@@ -1,4 +1,4 @@
-#include "cli/console_win32.h"
+#include "clear/console_win32.h"
 
 #include <string>
 #include <string_view>

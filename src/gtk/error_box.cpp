@@ -1,19 +1,13 @@
-#include "window/gtk/error_box.h"
+#include "gtk/error_box.h"
 
 #include <memory>
 #include <string>
 
-#include "window/gtk/glib_text.h"
+#include "gtk/glib_text.h"
+#include "gtk/locale_text.h"
 
 namespace quorvel::gtk {
 namespace {
-
-// System messages come in the locale's charset; GTK shows only UTF-8.
-std::string LocaleToUtf8(const std::string& text) {
-  const GlibText converted(g_locale_to_utf8(text.c_str(), -1, nullptr, nullptr, nullptr), &g_free);
-  if (converted) return converted.get();
-  return GlibText(g_utf8_make_valid(text.c_str(), -1), &g_free).get();
-}
 
 // File names are bytes in any encoding; this is GLib's form for showing them.
 std::string DisplayName(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "window/gtk/launcher/chooser.h"
+#include "open/chooser.h"
 
 #include <gtk/gtk.h>
 
@@ -8,10 +8,11 @@
 
 #include "banlist/ban_list.h"
 #include "banlist/game_folder_posix.h"
+#include "gtk/error_box.h"
+#include "gtk/glib_text.h"
+#include "identity.h"
+#include "open/message_box.h"
 #include "report/error_box.h"
-#include "window/gtk/error_box.h"
-#include "window/gtk/glib_text.h"
-#include "window/gtk/launcher/message_box.h"
 
 namespace quorvel::launcher {
 namespace {
@@ -25,7 +26,7 @@ constexpr int kPicked = 1;
 constexpr const char* kFolderType = "inode/directory";
 // How a recent place names the program that chose it and how to reopen it.
 constexpr const char* kRecentApplication = QUORVEL_APP_ID;
-constexpr const char* kRecentCommand = "quorvel-open %f";
+constexpr const char* kRecentCommand = QUORVEL_LAUNCHER " %f";
 // The folder below the game folder that the ban list lives in.
 constexpr std::string_view kServerFolder = kBanListPath.substr(0, kBanListPath.rfind('/'));
 

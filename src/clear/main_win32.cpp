@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
-#include "cli/console_win32.h"
+#include "clear/command.h"
+#include "clear/console_win32.h"
 #include "command_line/shown.h"
 #include "win32/dll_safety.h"
 #include "win32/narrow.h"
