@@ -6,11 +6,11 @@
 
 #include "command_line/options.h"
 #include "command_line/shown.h"
+#include "window/gtk/options.h"
 
 namespace quorvel::gtk {
 namespace {
 
-using command_line::Program;
 using command_line::Request;
 
 constexpr int kAnswered = 0;
@@ -29,14 +29,13 @@ int Refuse(const std::string& what) {
 
 std::optional<int> AnswerArguments(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const auto line = command_line::Parse(Program::kWindow, arguments);
+  const auto line = command_line::Parse(kWindow, arguments);
   switch (line.request) {
     case Request::kHelp:
-      std::fputs(command_line::HelpText(Program::kWindow).c_str(), stdout);
+      std::fputs(command_line::HelpText(kWindow).c_str(), stdout);
       return kAnswered;
     case Request::kVersion:
-      std::fputs(command_line::VersionText(Program::kWindow, QUORVEL_DISPLAY_VERSION).c_str(),
-                 stdout);
+      std::fputs(command_line::VersionText(kWindow, QUORVEL_DISPLAY_VERSION).c_str(), stdout);
       return kAnswered;
     case Request::kUnknownOption:
       return Refuse(

@@ -25,6 +25,7 @@
 #include "window/gtk/glib_text.h"
 #include "window/gtk/launcher/chooser.h"
 #include "window/gtk/launcher/message_box.h"
+#include "window/gtk/launcher/options.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr int kCannotStart = 126;
 constexpr int kNotFound = 127;  // as a shell reports a missing command
 
 constexpr const char* kProgram = "quorvel";
-constexpr auto kLauncher = quorvel::command_line::Program::kOpen;
+constexpr const quorvel::command_line::Program& kLauncher = quorvel::launcher::kOpen;
 constexpr std::string_view kLinePrefix = "quorvel-open: ";
 // Where the window, run by root, finds the path of the folder it starts in.
 constexpr const char* kWorkingPath = "PWD";

@@ -1,0 +1,37 @@
+// quorvel-open's command line: its options and the words of its help.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "command_line/table.h"
+
+namespace quorvel::launcher {
+
+inline constexpr std::array kOpenOptions{
+    command_line::kHelpOption,
+    command_line::kVersionOption,
+    command_line::kEndOfOptions,
+};
+
+inline constexpr std::string_view kOpenAbout =
+    "Starts quorvel in the BlockLand game FOLDER (BlockLand0002), or without one in\n"
+    "the folder chosen in the desktop's folder chooser.\n";
+
+inline constexpr std::string_view kOpenEnd =
+    "Exit status:\n"
+    "  0    the window was closed, or the chooser was cancelled\n"
+    "  1    the ban list could not be written (quorvel showed its error box)\n"
+    "  2    a wrong command line, a folder it cannot enter, or no display\n"
+    "  126  quorvel was found but could not be started\n"
+    "  127  no quorvel beside quorvel-open or on PATH\n";
+
+inline constexpr command_line::Program kOpen{
+    .name = "quorvel-open",
+    .options = kOpenOptions,
+    .operands = "[FOLDER]",
+    .about = kOpenAbout,
+    .end = kOpenEnd,
+};
+
+}  // namespace quorvel::launcher
