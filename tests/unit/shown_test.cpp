@@ -57,8 +57,10 @@ const std::array kShownRows{
     ShownRow{"BeyondUnicode", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", "\\xf4\\x90\\x80\\x80"},
 };
 
-// The rows are UTF-8, the locale a POSIX command runs in is the user's.
+// The rows are UTF-8: on POSIX names are read in the locale's encoding, which
+// is the user's, so the test sets its own. Windows reads UTF-8 in any locale.
 class ShownRows : public testing::TestWithParam<ShownRow> {
+#ifndef _WIN32
  protected:
   void SetUp() override {
     previous_ = std::setlocale(LC_CTYPE, nullptr);
@@ -68,6 +70,7 @@ class ShownRows : public testing::TestWithParam<ShownRow> {
 
  private:
   std::string previous_;
+#endif
 };
 
 TEST_P(ShownRows, AsTheCommandShowsIt) {
