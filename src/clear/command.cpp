@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clear/options.h"
 #include "command_line/options.h"
 #include "identity.h"
 
@@ -9,7 +10,6 @@ namespace quorvel::cli {
 namespace {
 
 using namespace std::string_literals;
-using command_line::Program;
 using command_line::Request;
 
 constexpr std::string_view kProgramPrefix = QUORVEL_COMMAND ": ";
@@ -35,18 +35,17 @@ int ClearOne(const FolderName& folder, bool quiet, const Streams& streams) {
 
 int RunLine(const std::vector<FolderName>& arguments, const Streams& streams,
             command_line::Syntax syntax) {
-  const auto line = command_line::Parse(Program::kClear, arguments, syntax);
+  const auto line = command_line::Parse(kClear, arguments, syntax);
   switch (line.request) {
     case Request::kUnknownOption:
       streams.err(command_line::UsageError(
-          Program::kClear,
-          command_line::UnknownOption(streams.argument(line.unknown), line.ambiguous)));
+          kClear, command_line::UnknownOption(streams.argument(line.unknown), line.ambiguous)));
       return kWrongCommandLine;
     case Request::kHelp:
-      streams.out(command_line::HelpText(Program::kClear, syntax));
+      streams.out(command_line::HelpText(kClear, syntax));
       return kAllCleared;
     case Request::kVersion:
-      streams.out(command_line::VersionText(Program::kClear, QUORVEL_DISPLAY_VERSION));
+      streams.out(command_line::VersionText(kClear, QUORVEL_DISPLAY_VERSION));
       return kAllCleared;
     case Request::kRun:
       break;

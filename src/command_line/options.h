@@ -1,5 +1,5 @@
-// The commands' options: the one table, its parser, and the help and the
-// usage errors made from it.
+// The help, the version and the usage errors of a program, made from its
+// table, in the words all programs share.
 #pragma once
 
 #include <string>
@@ -10,19 +10,15 @@
 
 namespace quorvel::command_line {
 
-// "Usage: PROG [OPTION]... [FOLDER]..." and its line end.
-std::string UsageLine(Program program);
-
-// The whole answer to --help, made from the table; on Windows it also names
-// the switches.
-std::string HelpText(Program program, Syntax syntax = Syntax::kPosix);
+// The whole answer to --help; on Windows it also names the switches.
+std::string HelpText(const Program& program, Syntax syntax = Syntax::kPosix);
 
 // The answer to --version.
-std::string VersionText(Program program, std::string_view version);
+std::string VersionText(const Program& program, std::string_view version);
 
 // The two lines of a wrong command line, each naming the program; `what` is
 // already shown safely.
-std::string UsageError(Program program, std::string_view what);
+std::string UsageError(const Program& program, std::string_view what);
 
 // What UsageError() says of an option refused: unknown, or the start of more
 // than one.

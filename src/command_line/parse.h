@@ -28,6 +28,9 @@ struct CommandLine {
 
 namespace parsing {
 
+constexpr char kWindowsSwitch = '/';
+constexpr char kWindowsHelp = '?';
+
 // A character's code, ASCII letters in lower case: Windows switches are the
 // same in any case.
 template <typename Char>
@@ -190,10 +193,9 @@ CommandLine<Text> Parse(std::span<const Option> options, Syntax syntax,
 }
 
 template <typename Text>
-CommandLine<Text> Parse(Program program, const std::vector<Text>& arguments,
+CommandLine<Text> Parse(const Program& program, const std::vector<Text>& arguments,
                         Syntax syntax = Syntax::kPosix) {
-  const std::vector<Option> options = OptionsOf(program);
-  return Parse<Text>(options, syntax, arguments);
+  return Parse<Text>(program.options, syntax, arguments);
 }
 
 }  // namespace quorvel::command_line

@@ -1,15 +1,13 @@
-// The one table of the options of quorvel-clear, quorvel-open and quorvel, so
+// What a program's command line is made of: its option table and the words of
+// its help. Each program owns one; the parser and the help are shared, so
 // that all answer a command line the same way and the help texts, the manual
-// pages and the README can be checked against it.
+// pages and the README can be checked against them.
 #pragma once
 
 #include <span>
 #include <string_view>
-#include <vector>
 
 namespace quorvel::command_line {
-
-enum class Program { kClear, kOpen, kWindow };
 
 enum class OptionName { kQuiet, kHelp, kVersion, kEndOfOptions };
 
@@ -18,24 +16,25 @@ struct Option {
   char short_name;  // '\0': none
   std::string_view long_name;
   std::string_view help;
-  bool clear;  // which programs take it
-  bool open;
-  bool window;
+};
+
+// The options every program that takes them describes alike.
+inline constexpr Option kHelpOption{OptionName::kHelp, 'h', "help", "show the help and exit"};
+inline constexpr Option kVersionOption{OptionName::kVersion, '\0', "version",
+                                       "show the version and exit"};
+inline constexpr Option kEndOfOptions{OptionName::kEndOfOptions, '\0', "",
+                                      "end the options: every argument after it is a folder"};
+
+struct Program {
+  std::string_view name;
+  std::span<const Option> options;  // in the order the help lists them
+  std::string_view operands;        // the usage line after "[OPTION]...", empty for none
+  std::string_view about;           // the paragraph below the usage line
+  std::string_view end;             // the help's last paragraphs
 };
 
 // How a command line is written where the program runs: on Windows a switch
 // may also start with "/", in any letter case, and "?" asks for the help.
 enum class Syntax { kPosix, kWindows };
-
-constexpr char kWindowsSwitch = '/';
-constexpr char kWindowsHelp = '?';
-
-// Every option, in the order the help texts list them.
-std::span<const Option> Options();
-
-// The options `program` takes.
-std::vector<Option> OptionsOf(Program program);
-
-std::string_view ProgramName(Program program);
 
 }  // namespace quorvel::command_line

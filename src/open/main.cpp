@@ -25,6 +25,7 @@
 #include "identity.h"
 #include "open/chooser.h"
 #include "open/message_box.h"
+#include "open/options.h"
 #include "report/error_box.h"
 
 namespace {
@@ -37,7 +38,7 @@ constexpr int kCannotStart = 126;
 constexpr int kNotFound = 127;  // as a shell reports a missing command
 
 constexpr const char* kProgram = QUORVEL_GTK_PROGRAM;
-constexpr auto kLauncher = quorvel::command_line::Program::kOpen;
+constexpr const quorvel::command_line::Program& kLauncher = quorvel::launcher::kOpen;
 constexpr std::string_view kLinePrefix = QUORVEL_LAUNCHER ": ";
 // Where the window, run by root, finds the path of the folder it starts in.
 constexpr const char* kWorkingPath = "PWD";

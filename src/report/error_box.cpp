@@ -12,6 +12,12 @@ namespace {
 
 constexpr std::string_view kParagraphBreak = "\n\n";
 
+constexpr std::string_view kErrorBoxHeadline = "The ban list could not be cleared.";
+constexpr std::string_view kRefusalTitle = "Quorvel - Refused";
+constexpr std::string_view kRefusalHeadline = "Quorvel refused to write the ban list.";
+constexpr std::string_view kUnexpectedErrorTitle = "Quorvel - Error";
+constexpr std::string_view kUnexpectedErrorHeadline = "Quorvel stopped after an unexpected error.";
+
 // The folder below the game folder that the list lives in.
 constexpr std::string_view kServerFolder = kBanListPath.substr(0, kBanListPath.rfind('/'));
 

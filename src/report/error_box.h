@@ -48,11 +48,4 @@ std::string FullText(const ErrorBox& box);
 // as a record of its own can still find it all. Ends with a newline.
 std::string PrefixedLines(const ErrorBox& box, std::string_view prefix);
 
-inline constexpr std::string_view kErrorBoxHeadline = "The ban list could not be cleared.";
-inline constexpr std::string_view kRefusalTitle = "Quorvel - Refused";
-inline constexpr std::string_view kRefusalHeadline = "Quorvel refused to write the ban list.";
-inline constexpr std::string_view kUnexpectedErrorTitle = "Quorvel - Error";
-inline constexpr std::string_view kUnexpectedErrorHeadline =
-    "Quorvel stopped after an unexpected error.";
-
 }  // namespace quorvel

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "clear/options.h"
 #include "command_line/options.h"
+#include "open/options.h"
 #include "test_support.h"
+#include "window/gtk/options.h"
 
 namespace quorvel::command_line {
 namespace {
@@ -19,7 +22,7 @@ using Words = std::vector<std::string>;
 
 struct ParseRow {
   const char* name;
-  Program program;
+  const Program* program;
   Syntax syntax;
   Words arguments;
   Request request;
@@ -30,9 +33,9 @@ struct ParseRow {
 
 constexpr Syntax kPosix = Syntax::kPosix;
 constexpr Syntax kWindows = Syntax::kWindows;
-constexpr Program kClear = Program::kClear;
-constexpr Program kOpen = Program::kOpen;
-constexpr Program kWindow = Program::kWindow;
+constexpr const Program* kClear = &cli::kClear;
+constexpr const Program* kOpen = &launcher::kOpen;
+constexpr const Program* kWindow = &gtk::kWindow;
 constexpr Request kRun = Request::kRun;
 constexpr Request kHelp = Request::kHelp;
 constexpr Request kVersion = Request::kVersion;
@@ -50,11 +53,21 @@ const std::array kParseRows{
     ParseRow{"NoValueTaken", kClear, kPosix, {"--help=x"}, kUnknown, false, "--help=x", {}},
     ParseRow{"EndOfOptions", kClear, kPosix, {"--", "-q", "--he"}, kRun, false, "", {"-q", "--he"}},
     ParseRow{"LoneDashIsAFolder", kClear, kPosix, {"-"}, kRun, false, "", {"-"}},
+    ParseRow{
+        "FirstRefusalDecides", kClear, kPosix, {"--bogus", "-h"}, kUnknown, false, "--bogus", {}},
+    ParseRow{"HelpBeforeARefusal", kClear, kPosix, {"-h", "--bogus"}, kHelp, false, "", {}},
+    ParseRow{"VersionBeforeHelp", kClear, kPosix, {"--version", "-h"}, kVersion, false, "", {}},
+    ParseRow{"EmptyWordIsAFolder", kClear, kPosix, {""}, kRun, false, "", {""}},
+    ParseRow{"SecondEndIsAFolder", kClear, kPosix, {"--", "--"}, kRun, false, "", {"--"}},
+    ParseRow{"ThreeDashes", kClear, kPosix, {"---"}, kUnknown, false, "---", {}},
+    ParseRow{"ShortInCapitals", kClear, kPosix, {"-Q"}, kUnknown, false, "-Q", {}},
+    ParseRow{"FoldersInOrder", kClear, kPosix, {"b", "-q", "a"}, kRun, true, "", {"b", "a"}},
     ParseRow{"LauncherHasNoQuiet", kOpen, kPosix, {"--qu"}, kUnknown, false, "--qu", {}},
     ParseRow{"LauncherStartOfHelp", kOpen, kPosix, {"--h", "game"}, kHelp, false, "", {}},
     ParseRow{"WindowStartOfVersion", kWindow, kPosix, {"--vers"}, kVersion, false, "", {}},
     ParseRow{"WindowHasNoQuiet", kWindow, kPosix, {"-q"}, kUnknown, false, "-q", {}},
     ParseRow{"WindowFolderIsAnOperand", kWindow, kPosix, {"game"}, kRun, false, "", {"game"}},
+    ParseRow{"WindowHasNoEndOfOptions", kWindow, kPosix, {"--"}, kUnknown, false, "--", {}},
     ParseRow{"PosixSlashIsAFolder", kClear, kPosix, {"/q", "/?"}, kRun, false, "", {"/q", "/?"}},
     ParseRow{"PosixQuestionMark", kClear, kPosix, {"-?"}, kUnknown, false, "-?", {}},
     ParseRow{"WindowsSlashQuestionMark", kClear, kWindows, {"/?"}, kHelp, false, "", {}},
@@ -68,6 +81,17 @@ const std::array kParseRows{
     ParseRow{"WindowsWordAtTheRoot", kClear, kWindows, {"/Games"}, kUnknown, false, "/Games", {}},
     ParseRow{"WindowsSwitchesAreWhole", kClear, kWindows, {"/qu"}, kUnknown, false, "/qu", {}},
     ParseRow{"WindowsBundledQuestion", kClear, kWindows, {"-q?"}, kHelp, true, "", {}},
+    ParseRow{"WindowsDashedShortInCapitals", kClear, kWindows, {"-Q"}, kUnknown, false, "-Q", {}},
+    ParseRow{"WindowsDashedLongInCapitals",
+             kClear,
+             kWindows,
+             {"--QUIET"},
+             kUnknown,
+             false,
+             "--QUIET",
+             {}},
+    ParseRow{"WindowsQuestionInAWord", kClear, kWindows, {"/h?"}, kUnknown, false, "/h?", {}},
+    ParseRow{"WindowsLoneDash", kClear, kWindows, {"-"}, kRun, false, "", {"-"}},
     ParseRow{"WindowsPathWithSeparator",
              kClear,
              kWindows,
@@ -91,7 +115,7 @@ template <typename Text>
 void ExpectParsed(const ParseRow& row) {
   std::vector<Text> arguments;
   for (const std::string& word : row.arguments) arguments.push_back(Spelled<Text>(word));
-  const CommandLine<Text> line = Parse(row.program, arguments, row.syntax);
+  const CommandLine<Text> line = Parse(*row.program, arguments, row.syntax);
   EXPECT_EQ(line.request, row.request);
   EXPECT_EQ(line.quiet, row.quiet);
   EXPECT_EQ(line.unknown, Spelled<Text>(row.unknown));
@@ -111,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, ParseRows, testing::ValuesIn(kParseRows), test::R
 
 // A table whose long names start alike, as a later option could make it.
 constexpr std::array kAlike{
-    Option{OptionName::kQuiet, 'q', "quiet", "", true, true, true},
-    Option{OptionName::kVersion, '\0', "quit", "", true, true, true},
-    Option{OptionName::kHelp, 'h', "help", "", true, true, true},
-    Option{OptionName::kEndOfOptions, '\0', "helpful", "", true, true, true},
+    Option{OptionName::kQuiet, 'q', "quiet", ""},
+    Option{OptionName::kVersion, '\0', "quit", ""},
+    Option{OptionName::kHelp, 'h', "help", ""},
+    Option{OptionName::kEndOfOptions, '\0', "helpful", ""},
 };
 
 struct AlikeRow {
@@ -154,15 +178,15 @@ TEST(UnknownOption, SaysWhichRefusal) {
 
 // The help names each switch it takes, and only those.
 TEST(WindowsHelp, EverySwitchItNamesIsTaken) {
-  const std::string help = HelpText(kClear, kWindows);
+  const std::string help = HelpText(*kClear, kWindows);
   const std::regex named(" (/[?a-z]+)[,.]");
   for (auto it = std::sregex_iterator(help.begin(), help.end(), named);
        it != std::sregex_iterator(); ++it) {
     const std::string word = (*it)[1];
-    EXPECT_NE(Parse<std::string>(kClear, {word}, kWindows).request, kUnknown) << word;
+    EXPECT_NE(Parse<std::string>(*kClear, {word}, kWindows).request, kUnknown) << word;
   }
   EXPECT_NE(help.find(" /q, /quiet,"), std::string::npos) << help;
-  EXPECT_EQ(HelpText(kClear).find(" /q"), std::string::npos) << "no switch off Windows";
+  EXPECT_EQ(HelpText(*kClear).find(" /q"), std::string::npos) << "no switch off Windows";
 }
 
 }  // namespace

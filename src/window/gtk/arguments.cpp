@@ -7,21 +7,21 @@
 #include "command_line/options.h"
 #include "command_line/shown.h"
 #include "identity.h"
+#include "window/gtk/options.h"
 
 namespace quorvel::gtk {
 namespace {
 
-using command_line::Program;
 using command_line::Request;
 
 constexpr int kAnswered = 0;
 constexpr int kRefused = 2;  // as the launcher's wrong command line
 
 constexpr std::string_view kWayThatWorks =
-    ": to start it in a game folder, run quorvel-open FOLDER";
+    ": to start it in a game folder, run " QUORVEL_LAUNCHER " FOLDER";
 
 int Refuse(const std::string& what) {
-  const std::string line = "quorvel: " + what + std::string(kWayThatWorks) + "\n";
+  const std::string line = QUORVEL_GTK_PROGRAM ": " + what + std::string(kWayThatWorks) + "\n";
   std::fputs(line.c_str(), stderr);
   return kRefused;
 }
@@ -30,14 +30,13 @@ int Refuse(const std::string& what) {
 
 std::optional<int> AnswerArguments(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const auto line = command_line::Parse(Program::kWindow, arguments);
+  const auto line = command_line::Parse(kWindow, arguments);
   switch (line.request) {
     case Request::kHelp:
-      std::fputs(command_line::HelpText(Program::kWindow).c_str(), stdout);
+      std::fputs(command_line::HelpText(kWindow).c_str(), stdout);
       return kAnswered;
     case Request::kVersion:
-      std::fputs(command_line::VersionText(Program::kWindow, QUORVEL_DISPLAY_VERSION).c_str(),
-                 stdout);
+      std::fputs(command_line::VersionText(kWindow, QUORVEL_DISPLAY_VERSION).c_str(), stdout);
       return kAnswered;
     case Request::kUnknownOption:
       return Refuse(

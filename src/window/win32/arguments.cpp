@@ -4,6 +4,8 @@
 
 #include <cwchar>
 
+#include "identity.h"
+
 namespace quorvel::win32 {
 namespace {
 
@@ -12,8 +14,8 @@ constexpr const wchar_t* kText =
     L"Quorvel takes no folder or other argument, so it has cleared nothing.\n\n"
     L"It clears the ban list below the folder it is started in: copy Quorvel.exe into the "
     L"game's folder, BlockLand0002, and start it from there (a shortcut's \"Start in\" may "
-    L"name that folder). To clear the list of a folder given by name, use quorvel-clear.exe "
-    L"FOLDER.";
+    L"name that folder). To clear the list of a folder given by name, "
+    L"use " QUORVEL_COMMAND L".exe FOLDER.";
 
 }  // namespace
 
