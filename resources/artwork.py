@@ -1,24 +1,24 @@
 #!/usr/bin/env python3
 """The one table of Quorvel's artwork: each picture, the DPIs it is drawn at
-and the files and resources it lands in, and the icon's sizes. Which control
-shows each picture, and its box, are read from the window's own description,
-src/window/form.h.
+and the files and resources it lands in, and the icon's sizes. Which entry
+shows each picture, and its box, are the form's table, form.py.
 
 Run with a folder, the build writes from it what the programs need there:
-resource_ids.h (ids for the resource script and Quorvel.exe), artwork.h (the
-drawings for the C++ side), artwork.rc (Quorvel.exe's pictures),
-quorvel.gresource.xml (the GTK bundle) and artwork.cmake (lists for the
-build and its tests). make_artwork.py draws the pictures from the same table."""
+form_geometry.h (the form's boxes and pictures, for form.h), resource_ids.h
+(ids for the resource script and Quorvel.exe), artwork.h (the drawings for the
+C++ side), artwork.rc (Quorvel.exe's pictures), quorvel.gresource.xml (the GTK
+bundle) and artwork.cmake (lists for the build and its tests). make_artwork.py
+draws the pictures from the same table."""
 
 import dataclasses
 import pathlib
-import re
 import sys
 
+sys.dont_write_bytecode = True  # the source tree stays clean
+import form  # noqa: E402  the window's boxes and the picture each entry shows
+
 RESOURCES = pathlib.Path(__file__).resolve().parent
-FORM = RESOURCES.parent / "src" / "window" / "form.h"
-REFERENCE_DPI = 96
-TWIPS_PER_INCH = 1440
+REFERENCE_DPI = form.REFERENCE_DPI
 
 # The layouts the head is drawn for: 100 % to 600 %, so that no window up to
 # 6x (a scale factor of 3 over a large font, say) enlarges a small one.
@@ -81,80 +81,60 @@ DRAWINGS = (
 )
 
 
-def pixels(twips, dpi):
-    """Twips to pixels, rounding half up, as the window lays them out."""
-    return (twips * dpi + TWIPS_PER_INCH // 2) // TWIPS_PER_INCH
-
-
-def form_text():
-    return FORM.read_text()
-
-
-def picture_names(text=None):
-    """The enumerators of form.h's Picture, kNone left out."""
-    body = re.search(r"enum class Picture\s*\{([^}]*)\}", text or form_text()).group(1)
-    return [name.strip() for name in body.split(",") if name.strip() not in ("", "kNone")]
-
-
-def _controls(text):
-    """Each Control{...} of form.h, with its name."""
-    for block in (text or form_text()).split("Control{")[1:]:
-        name = re.search(r'\.name\s*=\s*"(\w+)"', block)
-        if name:
-            yield name.group(1), block
-
-
-def control_boxes(text=None):
-    """{control name: (left, top, width, height)} in twips, as form.h gives them."""
-    boxes = {}
-    for name, block in _controls(text):
-        bounds = re.search(r"\.bounds\s*=\s*\{\s*" + r",\s*".join(
-            rf"\.{field}\s*=\s*(-?\d+)" for field in ("left", "top", "width", "height")), block)
-        if bounds:
-            boxes[name] = tuple(int(value) for value in bounds.groups())
-    return boxes
-
-
-def shown_by(text=None):
-    """{picture: the name of the control of form.h that shows it}."""
-    shown = {}
-    for name, block in _controls(text):
-        picture = re.search(r"\.picture\s*=\s*Picture::(\w+)", block)
-        if picture:
-            shown[picture.group(1)] = name
-    return shown
-
-
 def box_of(picture):
-    """The twips of the control that shows the picture."""
-    text = form_text()
-    return control_boxes(text)[shown_by(text)[picture]]
+    """The twips of the entry that shows the picture."""
+    shown_by = {shown: name for name, shown in form.SHOWS.items()}
+    return form.BOXES[shown_by[picture]]
 
 
 def size_at(picture, dpi):
     """A drawing's size in pixels: its box in a layout at `dpi`."""
     _, _, width, height = box_of(picture)
-    return pixels(width, dpi), pixels(height, dpi)
+    return form.pixels(width, dpi), form.pixels(height, dpi)
 
 
 def drawings_of(picture):
     return [drawing for drawing in DRAWINGS if drawing.picture == picture]
 
 
-def problems(text=None):
-    """What keeps the table from matching form.h: a picture it names and the
-    table does not draw, a control missing to show one, a drawing of none."""
-    text = text or form_text()
-    names = picture_names(text)
-    boxes = control_boxes(text)
-    shown = shown_by(text)
-    found = [f"form.h names the picture {name}, which the table does not draw"
-             for name in names if not drawings_of(name)]
-    found += [f"no control of form.h shows {name}"
-              for name in names if drawings_of(name) and shown.get(name) not in boxes]
-    found += [f"the table draws {name}, which form.h does not name"
+def problems(boxes=None, shows=None):
+    """What keeps the artwork table from matching the form's: a picture an
+    entry shows and the table does not draw, one shown by an entry without a
+    box, a drawing of a picture no entry shows."""
+    boxes = form.BOXES if boxes is None else boxes
+    shows = form.SHOWS if shows is None else shows
+    names = form.pictures(shows)
+    found = [f"{entry} shows the picture {picture}, which the table does not draw"
+             for entry, picture in shows.items() if not drawings_of(picture)]
+    found += [f"{entry} shows {picture} but has no box"
+              for entry, picture in shows.items() if entry not in boxes]
+    found += [f"the table draws {name}, which no entry of the form shows"
               for name in sorted({drawing.picture for drawing in DRAWINGS} - set(names))]
     return found
+
+
+def form_geometry_h():
+    rect = "{{.left = {}, .top = {}, .width = {}, .height = {}}}"
+    out = ["// The window's geometry in twips, and the picture each picture entry",
+           "// paints. Written by resources/artwork.py from resources/form.py; edit that.",
+           "#pragma once", "", "namespace quorvel::form {", "",
+           f"inline constexpr int kTwipsPerInch = {form.TWIPS_PER_INCH};",
+           f"inline constexpr int kReferenceDpi = {form.REFERENCE_DPI};  // 15 twips a pixel",
+           f"inline constexpr int kClientWidth = {form.CLIENT_WIDTH};",
+           f"inline constexpr int kClientHeight = {form.CLIENT_HEIGHT};", "",
+           "// What a picture entry paints, filling its bounds. Each is drawn at the DPIs",
+           "// resources/artwork.py lists; one missing there stops the build.",
+           f"enum class Picture {{ {', '.join(['kNone', *form.pictures()])} }};", "",
+           "struct TwipRect {", "  int left;", "  int top;", "  int width;", "  int height;",
+           "};", "", "// Each entry's bounds, by its name in kControls.", "namespace box {"]
+    out += [f"inline constexpr TwipRect k{name}{rect.format(*bounds)};"
+            for name, bounds in form.BOXES.items()]
+    out += ["}  // namespace box", "", "// What each picture entry paints, by its name.",
+            "namespace shows {"]
+    out += [f"inline constexpr Picture k{name} = Picture::{picture};"
+            for name, picture in form.SHOWS.items()]
+    out += ["}  // namespace shows", "", "}  // namespace quorvel::form"]
+    return "\n".join(out) + "\n"
 
 
 def resource_ids_h():
@@ -176,10 +156,59 @@ def colour_of(drawing):
     return f"0x{drawing.colour:06X}" if drawing.colour is not None else "std::nullopt"
 
 
+def drawings_h(names):
+    out = []
+    for name in names:
+        rows = drawings_of(name)
+        out.append(f"inline constexpr std::array<Drawing, {len(rows)}> {name}Drawings = {{{{")
+        out += [f"    {{{row.dpi}, {row.resource_id}, "
+                f"{'true' if row.resource_type == 'BITMAP' else 'false'}, "
+                f"{bundled_path(row)}, {colour_of(row)}}}," for row in rows]
+        out += ["}};", ""]
+    out += ["// A picture the form shows and this file lacks stops the build here.",
+            "constexpr std::span<const Drawing> DrawingsOf(form::Picture picture) {",
+            "  switch (picture) {", "    case form::Picture::kNone:", "      return {};"]
+    for name in names:
+        out += [f"    case form::Picture::{name}:", f"      return {name}Drawings;"]
+    return out + ["  }", "  return {};", "}", ""]
+
+
+def checks_h(names):
+    """Checks that form.h takes each entry's box and picture from the table
+    under that entry's name, and that the C++ rounding gives each drawing the
+    size the generator drew it at."""
+    out = ["// Form.h's entries as resources/form.py gives them, by name.",
+           "constexpr bool AsTabled(std::string_view name, form::TwipRect box,",
+           "                        form::Picture picture) {",
+           "  for (const form::Control& entry : form::kControls) {",
+           "    if (entry.name != name) continue;",
+           "    return entry.bounds.left == box.left && entry.bounds.top == box.top &&",
+           "           entry.bounds.width == box.width && entry.bounds.height == box.height &&",
+           "           entry.picture == picture;",
+           "  }", "  return false;", "}",
+           f"static_assert(form::kControls.size() == {len(form.BOXES)},",
+           '              "form.h has an entry resources/form.py gives no box");']
+    for name, bounds in form.BOXES.items():
+        picture = f"form::Picture::{form.SHOWS.get(name, 'kNone')}"
+        out.append(f'static_assert(AsTabled("{name}", form::box::k{name}, {picture}),')
+        out.append(f'              "form.h gives {name} another box or picture than its table");')
+    for name in names:
+        _, _, width, height = box_of(name)
+        for row in drawings_of(name):
+            if row.colour is not None:
+                continue
+            drawn_width, drawn_height = size_at(name, row.dpi)
+            out.append(f"static_assert(form::TwipsToPixels({width}, {row.dpi}) == {drawn_width} "
+                       f"&& form::TwipsToPixels({height}, {row.dpi}) == {drawn_height},")
+            out.append(f'              "{name} at {row.dpi} dpi is laid out at another size '
+                       'than it is drawn");')
+    return out
+
+
 def artwork_h():
-    names = picture_names()
+    names = form.pictures()
     out = ["// The drawings of each picture of the window, smallest first.",
-           "// Written by resources/artwork.py from its table and form.h; edit those.",
+           "// Written by resources/artwork.py from its table and form.py; edit those.",
            "#pragma once", "", "#include <array>", "#include <cstdint>", "#include <optional>",
            "#include <span>", "#include <string_view>", "",
            '#include "window/form.h"', "", "namespace quorvel::artwork {", "",
@@ -189,33 +218,9 @@ def artwork_h():
            "  const char* bundled;  // the GTK program's resource path, or nullptr",
            "  std::optional<std::uint32_t> colour;  // 0xRRGGBB, where it is of one colour",
            "};", ""]
-    for name in names:
-        rows = drawings_of(name)
-        out.append(f"inline constexpr std::array<Drawing, {len(rows)}> {name}Drawings = {{{{")
-        out += [f"    {{{row.dpi}, {row.resource_id}, "
-                f"{'true' if row.resource_type == 'BITMAP' else 'false'}, "
-                f"{bundled_path(row)}, {colour_of(row)}}}," for row in rows]
-        out += ["}};", ""]
-    out += ["// A picture form.h names and this file lacks stops the build here.",
-            "constexpr std::span<const Drawing> DrawingsOf(form::Picture picture) {",
-            "  switch (picture) {", "    case form::Picture::kNone:", "      return {};"]
-    for name in names:
-        out += [f"    case form::Picture::{name}:", f"      return {name}Drawings;"]
-    out += ["  }", "  return {};", "}", "",
-            "inline constexpr std::string_view kIconFolder = \"/quorvel/icons/\";", "",
-            "// The boxes the drawings were made for, as read from form.h.",
-            "constexpr bool DrawnFor(std::string_view control, form::TwipRect box) {",
-            "  for (const form::Control& shown : form::kControls) {",
-            "    if (shown.name != control) continue;",
-            "    return shown.bounds.left == box.left && shown.bounds.top == box.top &&",
-            "           shown.bounds.width == box.width && shown.bounds.height == box.height;",
-            "  }", "  return false;", "}"]
-    shown = shown_by()
-    for name in names:
-        control = shown[name]
-        box = ", ".join(str(value) for value in box_of(name))
-        out.append(f'static_assert(DrawnFor("{control}", {{{box}}}), '
-                   f'"{name} is drawn for another box than form.h gives {control}");')
+    out += drawings_h(names)
+    out += ['inline constexpr std::string_view kIconFolder = "/quorvel/icons/";', ""]
+    out += checks_h(names)
     out += ["", "}  // namespace quorvel::artwork"]
     return "\n".join(out) + "\n"
 
@@ -269,6 +274,7 @@ def artwork_cmake():
 
 
 OUTPUTS = {
+    "form_geometry.h": form_geometry_h,
     "resource_ids.h": resource_ids_h,
     "artwork.h": artwork_h,
     "artwork.rc": artwork_rc,

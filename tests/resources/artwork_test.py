@@ -15,6 +15,7 @@ from PIL import Image
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
 sys.path.insert(0, str(RESOURCES))
 import artwork  # noqa: E402
+import form  # noqa: E402
 import make_artwork  # noqa: E402
 
 
@@ -92,7 +93,7 @@ class ArtworkTest(unittest.TestCase):
                 self.assertEqual((picture.size, picture.mode),
                                  (artwork.size_at("kHead", head.dpi), "P"))
                 self.assertEqual(picture.convert("RGB").getpixel((0, 0)), (255, 255, 255))
-        # Image1 of form.h is 810 x 930 twips.
+        # Image1 is 810 x 930 twips.
         self.assertEqual(Image.open(RESOURCES / "head/head-120.png").size, (68, 78))
         self.assertEqual(Image.open(RESOURCES / "head/head-192.png").size, (108, 124))
 
@@ -146,16 +147,41 @@ class ArtworkTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(make_artwork.rle8_row(row), coded + b"\0\0", "and the row's end")
 
-    def test_a_picture_form_h_names_and_the_table_lacks_stops_the_build(self):
-        form = artwork.form_text()
-        self.assertEqual(artwork.problems(form), [])
-        added = form.replace("kBackdrop };", "kBackdrop, kBanner };")
-        self.assertNotEqual(added, form, "form.h lists its pictures otherwise")
-        self.assertEqual(artwork.problems(added),
-                         ["form.h names the picture kBanner, which the table does not draw"])
-        gone = form.replace(".picture = Picture::kHead", "")
-        self.assertNotEqual(gone, form, "form.h gives its pictures otherwise")
-        self.assertEqual(artwork.problems(gone), ["no control of form.h shows kHead"])
+    def test_a_form_and_artwork_that_disagree_stop_the_build(self):
+        boxes, shows = form.BOXES, form.SHOWS
+        rows = [
+            ("the committed tables", boxes, shows, []),
+            ("a picture the table does not draw", boxes, dict(shows, Text1="kBanner"),
+             ["Text1 shows the picture kBanner, which the table does not draw"]),
+            ("the head's entry gone", {name: box for name, box in boxes.items()
+                                       if name != "Image1"}, shows,
+             ["Image1 shows kHead but has no box"]),
+            ("a drawn picture no entry shows", boxes,
+             {name: shown for name, shown in shows.items() if shown != "kHead"},
+             ["the table draws kHead, which no entry of the form shows"]),
+        ]
+        for name, row_boxes, row_shows, found in rows:
+            with self.subTest(name):
+                self.assertEqual(artwork.problems(row_boxes, row_shows), found)
+        with tempfile.TemporaryDirectory() as folder:
+            made = subprocess.run([sys.executable, RESOURCES / "artwork.py", folder],
+                                  capture_output=True, text=True)
+        self.assertEqual((made.returncode, made.stderr), (0, ""), "the committed tables agree")
+
+    def test_twips_become_pixels_rounded_half_up(self):
+        rows = [  # twips, dpi, pixels
+            (1305, 96, 87),
+            (810, 120, 68),  # 67.5
+            (1305, 144, 131),  # 130.5
+            (930, 168, 109),  # 108.5
+            (3015, 168, 352),  # 351.75
+            (495, 120, 41),  # 41.25
+            (14, 96, 1),  # 0.93
+            (7, 96, 0),  # 0.47
+        ]
+        for twips, dpi, pixels in rows:
+            with self.subTest(twips=twips, dpi=dpi):
+                self.assertEqual(form.pixels(twips, dpi), pixels)
 
     def test_a_drawing_of_one_colour_is_filled_by_both_programs_and_carried_by_neither(self):
         plain = [drawing for drawing in artwork.DRAWINGS if drawing.colour is not None]
