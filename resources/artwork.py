@@ -22,15 +22,10 @@ REFERENCE_DPI = form.REFERENCE_DPI
 
 # The layouts the head is drawn for: 100 % to 600 %, so that no window up to
 # 6x (a scale factor of 3 over a large font, say) enlarges a small one.
+# Quorvel.exe keeps each as an 8-bit run-length bitmap, which GDI reads itself:
+# decoding a PNG or JPEG would map the imaging component and the COM it runs
+# on, about 2 MiB more of the process under Wine.
 HEAD_DPIS = (96, 120, 144, 168, 192, 240, 288, 384, 480, 576)
-
-# The scaled heads of the layouts that screens at 100 % to 200 % get (a layout
-# may lie a step or two above its screen's DPI, so that its texts fit: 108 at
-# 96, 204 at 192). Quorvel.exe keeps them as 8-bit run-length bitmaps, which the
-# system's own bitmap calls draw; only the larger ones are PNGs, which need the
-# imaging component and the COM it runs on (about 2 MiB more of the process
-# under Wine), as does the 96-dpi head, the JPEG the program has always shown.
-BITMAP_HEAD_DPIS = (120, 144, 168, 192, 240)
 
 # Quorvel.exe's icon: one group naming one classic 32 x 32 image.
 ICON_GROUP_ID = 1
@@ -47,36 +42,29 @@ WINDOW_ICON_SIZES = (16, 24, 32, 48, 64)
 
 @dataclasses.dataclass(frozen=True)
 class Drawing:
-    """One drawing of a picture: the GTK program bundles `bundled`, Quorvel.exe
-    carries `resource_file` as resource `resource_id` of `resource_type`. A
-    drawing of one colour gives it instead of a file and a resource: both
+    """One drawing of a picture: the GTK program bundles the PNG `bundled`,
+    Quorvel.exe carries the bitmap `resource_file` as resource `resource_id`.
+    A drawing of one colour gives it instead of files and a resource: both
     programs fill its box with it, which looks the same at any size."""
 
     picture: str  # its enumerator in form.h's Picture
     dpi: int  # the layout it is drawn for
     bundled: str
     resource_id: int
-    resource_type: str
     resource_file: str
-    resource_name: str = ""  # the id's name, where Quorvel.exe's code names it
     colour: int | None = None  # 0xRRGGBB, for a drawing of one opaque colour
 
 
 def head(dpi):
     """Each scaled head's resource id is its DPI."""
-    png = f"head/head-{dpi}.png"
-    if dpi == REFERENCE_DPI:  # Quorvel.exe has always carried this JPEG
-        return Drawing("kHead", dpi, png, 3, "RCDATA", "head.jpg", "IDR_HEAD_JPEG")
-    if dpi in BITMAP_HEAD_DPIS:
-        return Drawing("kHead", dpi, png, dpi, "BITMAP", f"head/head-{dpi}.bmp")
-    return Drawing("kHead", dpi, png, dpi, "RCDATA", png)
+    return Drawing("kHead", dpi, f"head/head-{dpi}.png", dpi, f"head/head-{dpi}.bmp")
 
 
 # Every drawing, smallest first for each picture. The backdrop is one colour:
 # one drawing, filled, fits any size, and Quorvel.exe carries no bitmap of it.
 WHITE = 0xFFFFFF
 DRAWINGS = (
-    Drawing("kBackdrop", REFERENCE_DPI, "", 0, "", "", colour=WHITE),
+    Drawing("kBackdrop", REFERENCE_DPI, "", 0, "", colour=WHITE),
     *(head(dpi) for dpi in HEAD_DPIS),
 )
 
@@ -143,8 +131,6 @@ def resource_ids_h():
              f"#define IDI_QUORVEL {ICON_GROUP_ID}  // the icon group",
              f"#define IDI_QUORVEL_IMAGE {ICON_IMAGE_ID}  // its one {EXE_ICON_SIZE} x "
              f"{EXE_ICON_SIZE} image"]
-    lines += [f"#define {drawing.resource_name} {drawing.resource_id}"
-              for drawing in carried() if drawing.resource_name]
     return "\n".join(lines) + "\n"
 
 
@@ -161,9 +147,8 @@ def drawings_h(names):
     for name in names:
         rows = drawings_of(name)
         out.append(f"inline constexpr std::array<Drawing, {len(rows)}> {name}Drawings = {{{{")
-        out += [f"    {{{row.dpi}, {row.resource_id}, "
-                f"{'true' if row.resource_type == 'BITMAP' else 'false'}, "
-                f"{bundled_path(row)}, {colour_of(row)}}}," for row in rows]
+        out += [f"    {{{row.dpi}, {row.resource_id}, {bundled_path(row)}, {colour_of(row)}}},"
+                for row in rows]
         out += ["}};", ""]
     out += ["// A picture the form shows and this file lacks stops the build here.",
             "constexpr std::span<const Drawing> DrawingsOf(form::Picture picture) {",
@@ -213,8 +198,7 @@ def artwork_h():
            "#include <span>", "#include <string_view>", "",
            '#include "window/form.h"', "", "namespace quorvel::artwork {", "",
            "struct Drawing {", "  int dpi;  // the layout it is drawn for",
-           "  int resource;  // Quorvel.exe's resource id, 0 for a drawing it fills",
-           "  bool bitmap;  // a bitmap resource; else compressed, for the imaging component",
+           "  int resource;  // Quorvel.exe's bitmap resource id, 0 for a drawing it fills",
            "  const char* bundled;  // the GTK program's resource path, or nullptr",
            "  std::optional<std::uint32_t> colour;  // 0xRRGGBB, where it is of one colour",
            "};", ""]
@@ -232,8 +216,8 @@ def carried():
 
 def artwork_rc():
     lines = ["// Quorvel.exe's pictures. Written by resources/artwork.py from its table."]
-    lines += [f'{drawing.resource_name or drawing.resource_id} {drawing.resource_type} '
-              f'"{RESOURCES / drawing.resource_file}"' for drawing in carried()]
+    lines += [f'{drawing.resource_id} BITMAP "{RESOURCES / drawing.resource_file}"'
+              for drawing in carried()]
     return "\n".join(lines) + "\n"
 
 

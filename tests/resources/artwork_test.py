@@ -19,18 +19,6 @@ import form  # noqa: E402
 import make_artwork  # noqa: E402
 
 
-def jpeg_segments(data):
-    """(marker, payload) pairs up to the start of the scan."""
-    assert data[:2] == b"\xff\xd8", "no JPEG start marker"
-    offset = 2
-    while True:
-        marker, length = data[offset + 1], struct.unpack_from(">H", data, offset + 2)[0]
-        yield marker, data[offset + 4:offset + 2 + length]
-        if marker == 0xDA:
-            return
-        offset += 2 + length
-
-
 class ArtworkTest(unittest.TestCase):
     def test_the_generator_draws_exactly_the_committed_files(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -74,18 +62,6 @@ class ArtworkTest(unittest.TestCase):
                     self.assertEqual(alpha.getpixel((0, 0)), 0, "corner")
                     self.assertEqual(alpha.getpixel((size // 2, size // 2)), 255, "middle")
 
-    def test_head_is_a_baseline_jfif_jpeg_of_54_by_62_with_three_components(self):
-        data = (RESOURCES / "head.jpg").read_bytes()
-        self.assertAlmostEqual(len(data), 1250, delta=100)
-        segments = dict(jpeg_segments(data))
-        self.assertEqual(segments[0xE0][:5], b"JFIF\0")
-        version, units, x_density, y_density = struct.unpack_from(">HBHH", segments[0xE0], 5)
-        self.assertEqual((version, units, x_density, y_density), (0x0101, 1, 96, 96))
-        self.assertIn(0xC0, segments, "baseline frame")
-        self.assertFalse({0xC1, 0xC2, 0xC3} & segments.keys(), "no other frame kind")
-        precision, height, width, components = struct.unpack_from(">BHHB", segments[0xC0])
-        self.assertEqual((precision, width, height, components), (8, 54, 62, 3))
-
     def test_scaled_heads_are_drawn_at_the_size_of_their_layout(self):
         for head in artwork.drawings_of("kHead"):
             with self.subTest(dpi=head.dpi):
@@ -112,8 +88,8 @@ class ArtworkTest(unittest.TestCase):
         self.assertLessEqual(carried, set(make_artwork.ARTWORK))
 
     def test_bitmap_heads_are_8_bit_run_length_bitmaps_of_the_drawn_pixels(self):
-        heads = [head for head in artwork.drawings_of("kHead") if head.resource_type == "BITMAP"]
-        self.assertEqual([head.dpi for head in heads], list(artwork.BITMAP_HEAD_DPIS))
+        heads = artwork.drawings_of("kHead")
+        self.assertEqual([head.dpi for head in heads], list(artwork.HEAD_DPIS), "every head")
         for head in heads:
             with self.subTest(dpi=head.dpi):
                 data = (RESOURCES / head.resource_file).read_bytes()
