@@ -48,7 +48,7 @@ cairo_surface_t* LoadPng(const std::string& path) {
 }
 
 // A copy the size of its area in device pixels, so that each paint is a plain
-// copy: resampling on every draw was the costliest step of start-up. A
+// copy: resampling on every draw would be the costliest step of start-up. A
 // drawing is shrunk with the sharpest filter; one enlarged (none but a head
 // beyond the largest drawing) with a smooth one. Edges keep the picture's
 // colour.
