@@ -103,9 +103,11 @@ class ResourceTest(unittest.TestCase):
         file_header = 14  # a resource keeps a bitmap without its file's header
         for head in heads:
             with self.subTest(head=head.dpi):
+                carried = self.resources[(RT_BITMAP, head.resource_id)]
+                self.assertEqual(struct.unpack_from("<I8xHHI", carried), (40, 1, 8, 1),
+                                 "an 8-bit run-length DIB, which GDI reads itself")
                 drawn = (RESOURCES / head.resource_file).read_bytes()
-                self.assertEqual(self.resources[(RT_BITMAP, head.resource_id)],
-                                 drawn[file_header:])
+                self.assertEqual(carried, drawn[file_header:])
 
     def test_version_record(self):
         """Each program's record names that program: Task Manager and Explorer
