@@ -1,36 +1,31 @@
 #!/usr/bin/env python3
 """The one table of Quorvel's artwork: each picture, the DPIs it is drawn at
-and the files and resources it lands in, and the icon's sizes. Which control
-shows each picture, and its box, are read from the window's own description,
-src/window/form.h.
+and the files and resources it lands in, and the icon's sizes. Which entry
+shows each picture, and its box, are the form's table, form.py.
 
 Run with a folder, the build writes from it what the programs need there:
-resource_ids.h (ids for the resource script and Quorvel.exe), artwork.h (the
-drawings for the C++ side), artwork.rc (Quorvel.exe's pictures),
-quorvel.gresource.xml (the GTK bundle) and artwork.cmake (lists for the
-build and its tests). make_artwork.py draws the pictures from the same table."""
+form_geometry.h (the form's boxes and pictures, for form.h), resource_ids.h
+(ids for the resource script and Quorvel.exe), artwork.h (the drawings for the
+C++ side), artwork.rc (Quorvel.exe's pictures), quorvel.gresource.xml (the GTK
+bundle) and artwork.cmake (lists for the build and its tests). make_artwork.py
+draws the pictures from the same table."""
 
 import dataclasses
 import pathlib
-import re
 import sys
 
+sys.dont_write_bytecode = True  # the source tree stays clean
+import form  # noqa: E402  the window's boxes and the picture each entry shows
+
 RESOURCES = pathlib.Path(__file__).resolve().parent
-FORM = RESOURCES.parent / "src" / "window" / "form.h"
-REFERENCE_DPI = 96
-TWIPS_PER_INCH = 1440
+REFERENCE_DPI = form.REFERENCE_DPI
 
 # The layouts the head is drawn for: 100 % to 600 %, so that no window up to
 # 6x (a scale factor of 3 over a large font, say) enlarges a small one.
+# Quorvel.exe keeps each as an 8-bit run-length bitmap, which GDI reads itself:
+# decoding a PNG or JPEG would map the imaging component and the COM it runs
+# on, about 2 MiB more of the process under Wine.
 HEAD_DPIS = (96, 120, 144, 168, 192, 240, 288, 384, 480, 576)
-
-# The scaled heads of the layouts that screens at 100 % to 200 % get (a layout
-# may lie a step or two above its screen's DPI, so that its texts fit: 108 at
-# 96, 204 at 192). Quorvel.exe keeps them as 8-bit run-length bitmaps, which the
-# system's own bitmap calls draw; only the larger ones are PNGs, which need the
-# imaging component and the COM it runs on (about 2 MiB more of the process
-# under Wine), as does the 96-dpi head, the JPEG the program has always shown.
-BITMAP_HEAD_DPIS = (120, 144, 168, 192, 240)
 
 # Quorvel.exe's icon: one group naming one classic 32 x 32 image.
 ICON_GROUP_ID = 1
@@ -47,114 +42,87 @@ WINDOW_ICON_SIZES = (16, 24, 32, 48, 64)
 
 @dataclasses.dataclass(frozen=True)
 class Drawing:
-    """One drawing of a picture: the GTK program bundles `bundled`, Quorvel.exe
-    carries `resource_file` as resource `resource_id` of `resource_type`. A
-    drawing of one colour gives it instead of a file and a resource: both
+    """One drawing of a picture: the GTK program bundles the PNG `bundled`,
+    Quorvel.exe carries the bitmap `resource_file` as resource `resource_id`.
+    A drawing of one colour gives it instead of files and a resource: both
     programs fill its box with it, which looks the same at any size."""
 
     picture: str  # its enumerator in form.h's Picture
     dpi: int  # the layout it is drawn for
     bundled: str
     resource_id: int
-    resource_type: str
     resource_file: str
-    resource_name: str = ""  # the id's name, where Quorvel.exe's code names it
     colour: int | None = None  # 0xRRGGBB, for a drawing of one opaque colour
 
 
 def head(dpi):
     """Each scaled head's resource id is its DPI."""
-    png = f"head/head-{dpi}.png"
-    if dpi == REFERENCE_DPI:  # Quorvel.exe has always carried this JPEG
-        return Drawing("kHead", dpi, png, 3, "RCDATA", "head.jpg", "IDR_HEAD_JPEG")
-    if dpi in BITMAP_HEAD_DPIS:
-        return Drawing("kHead", dpi, png, dpi, "BITMAP", f"head/head-{dpi}.bmp")
-    return Drawing("kHead", dpi, png, dpi, "RCDATA", png)
+    return Drawing("kHead", dpi, f"head/head-{dpi}.png", dpi, f"head/head-{dpi}.bmp")
 
 
 # Every drawing, smallest first for each picture. The backdrop is one colour:
 # one drawing, filled, fits any size, and Quorvel.exe carries no bitmap of it.
 WHITE = 0xFFFFFF
 DRAWINGS = (
-    Drawing("kBackdrop", REFERENCE_DPI, "", 0, "", "", colour=WHITE),
+    Drawing("kBackdrop", REFERENCE_DPI, "", 0, "", colour=WHITE),
     *(head(dpi) for dpi in HEAD_DPIS),
 )
 
 
-def pixels(twips, dpi):
-    """Twips to pixels, rounding half up, as the window lays them out."""
-    return (twips * dpi + TWIPS_PER_INCH // 2) // TWIPS_PER_INCH
-
-
-def form_text():
-    return FORM.read_text()
-
-
-def picture_names(text=None):
-    """The enumerators of form.h's Picture, kNone left out."""
-    body = re.search(r"enum class Picture\s*\{([^}]*)\}", text or form_text()).group(1)
-    return [name.strip() for name in body.split(",") if name.strip() not in ("", "kNone")]
-
-
-def _controls(text):
-    """Each Control{...} of form.h, with its name."""
-    for block in (text or form_text()).split("Control{")[1:]:
-        name = re.search(r'\.name\s*=\s*"(\w+)"', block)
-        if name:
-            yield name.group(1), block
-
-
-def control_boxes(text=None):
-    """{control name: (left, top, width, height)} in twips, as form.h gives them."""
-    boxes = {}
-    for name, block in _controls(text):
-        bounds = re.search(r"\.bounds\s*=\s*\{\s*" + r",\s*".join(
-            rf"\.{field}\s*=\s*(-?\d+)" for field in ("left", "top", "width", "height")), block)
-        if bounds:
-            boxes[name] = tuple(int(value) for value in bounds.groups())
-    return boxes
-
-
-def shown_by(text=None):
-    """{picture: the name of the control of form.h that shows it}."""
-    shown = {}
-    for name, block in _controls(text):
-        picture = re.search(r"\.picture\s*=\s*Picture::(\w+)", block)
-        if picture:
-            shown[picture.group(1)] = name
-    return shown
-
-
 def box_of(picture):
-    """The twips of the control that shows the picture."""
-    text = form_text()
-    return control_boxes(text)[shown_by(text)[picture]]
+    """The twips of the entry that shows the picture."""
+    shown_by = {shown: name for name, shown in form.SHOWS.items()}
+    return form.BOXES[shown_by[picture]]
 
 
 def size_at(picture, dpi):
     """A drawing's size in pixels: its box in a layout at `dpi`."""
     _, _, width, height = box_of(picture)
-    return pixels(width, dpi), pixels(height, dpi)
+    return form.pixels(width, dpi), form.pixels(height, dpi)
 
 
 def drawings_of(picture):
     return [drawing for drawing in DRAWINGS if drawing.picture == picture]
 
 
-def problems(text=None):
-    """What keeps the table from matching form.h: a picture it names and the
-    table does not draw, a control missing to show one, a drawing of none."""
-    text = text or form_text()
-    names = picture_names(text)
-    boxes = control_boxes(text)
-    shown = shown_by(text)
-    found = [f"form.h names the picture {name}, which the table does not draw"
-             for name in names if not drawings_of(name)]
-    found += [f"no control of form.h shows {name}"
-              for name in names if drawings_of(name) and shown.get(name) not in boxes]
-    found += [f"the table draws {name}, which form.h does not name"
+def problems(boxes=None, shows=None):
+    """What keeps the artwork table from matching the form's: a picture an
+    entry shows and the table does not draw, one shown by an entry without a
+    box, a drawing of a picture no entry shows."""
+    boxes = form.BOXES if boxes is None else boxes
+    shows = form.SHOWS if shows is None else shows
+    names = form.pictures(shows)
+    found = [f"{entry} shows the picture {picture}, which the table does not draw"
+             for entry, picture in shows.items() if not drawings_of(picture)]
+    found += [f"{entry} shows {picture} but has no box"
+              for entry, picture in shows.items() if entry not in boxes]
+    found += [f"the table draws {name}, which no entry of the form shows"
               for name in sorted({drawing.picture for drawing in DRAWINGS} - set(names))]
     return found
+
+
+def form_geometry_h():
+    rect = "{{.left = {}, .top = {}, .width = {}, .height = {}}}"
+    out = ["// The window's geometry in twips, and the picture each picture entry",
+           "// paints. Written by resources/artwork.py from resources/form.py; edit that.",
+           "#pragma once", "", "namespace quorvel::form {", "",
+           f"inline constexpr int kTwipsPerInch = {form.TWIPS_PER_INCH};",
+           f"inline constexpr int kReferenceDpi = {form.REFERENCE_DPI};  // 15 twips a pixel",
+           f"inline constexpr int kClientWidth = {form.CLIENT_WIDTH};",
+           f"inline constexpr int kClientHeight = {form.CLIENT_HEIGHT};", "",
+           "// What a picture entry paints, filling its bounds. Each is drawn at the DPIs",
+           "// resources/artwork.py lists; one missing there stops the build.",
+           f"enum class Picture {{ {', '.join(['kNone', *form.pictures()])} }};", "",
+           "struct TwipRect {", "  int left;", "  int top;", "  int width;", "  int height;",
+           "};", "", "// Each entry's bounds, by its name in kControls.", "namespace box {"]
+    out += [f"inline constexpr TwipRect k{name}{rect.format(*bounds)};"
+            for name, bounds in form.BOXES.items()]
+    out += ["}  // namespace box", "", "// What each picture entry paints, by its name.",
+            "namespace shows {"]
+    out += [f"inline constexpr Picture k{name} = Picture::{picture};"
+            for name, picture in form.SHOWS.items()]
+    out += ["}  // namespace shows", "", "}  // namespace quorvel::form"]
+    return "\n".join(out) + "\n"
 
 
 def resource_ids_h():
@@ -163,8 +131,6 @@ def resource_ids_h():
              f"#define IDI_QUORVEL {ICON_GROUP_ID}  // the icon group",
              f"#define IDI_QUORVEL_IMAGE {ICON_IMAGE_ID}  // its one {EXE_ICON_SIZE} x "
              f"{EXE_ICON_SIZE} image"]
-    lines += [f"#define {drawing.resource_name} {drawing.resource_id}"
-              for drawing in carried() if drawing.resource_name]
     return "\n".join(lines) + "\n"
 
 
@@ -176,46 +142,69 @@ def colour_of(drawing):
     return f"0x{drawing.colour:06X}" if drawing.colour is not None else "std::nullopt"
 
 
-def artwork_h():
-    names = picture_names()
-    out = ["// The drawings of each picture of the window, smallest first.",
-           "// Written by resources/artwork.py from its table and form.h; edit those.",
-           "#pragma once", "", "#include <array>", "#include <cstdint>", "#include <optional>",
-           "#include <span>", "#include <string_view>", "",
-           '#include "window/form.h"', "", "namespace quorvel::artwork {", "",
-           "struct Drawing {", "  int dpi;  // the layout it is drawn for",
-           "  int resource;  // Quorvel.exe's resource id, 0 for a drawing it fills",
-           "  bool bitmap;  // a bitmap resource; else compressed, for the imaging component",
-           "  const char* bundled;  // the GTK program's resource path, or nullptr",
-           "  std::optional<std::uint32_t> colour;  // 0xRRGGBB, where it is of one colour",
-           "};", ""]
+def drawings_h(names):
+    out = []
     for name in names:
         rows = drawings_of(name)
         out.append(f"inline constexpr std::array<Drawing, {len(rows)}> {name}Drawings = {{{{")
-        out += [f"    {{{row.dpi}, {row.resource_id}, "
-                f"{'true' if row.resource_type == 'BITMAP' else 'false'}, "
-                f"{bundled_path(row)}, {colour_of(row)}}}," for row in rows]
+        out += [f"    {{{row.dpi}, {row.resource_id}, {bundled_path(row)}, {colour_of(row)}}},"
+                for row in rows]
         out += ["}};", ""]
-    out += ["// A picture form.h names and this file lacks stops the build here.",
+    out += ["// A picture the form shows and this file lacks stops the build here.",
             "constexpr std::span<const Drawing> DrawingsOf(form::Picture picture) {",
             "  switch (picture) {", "    case form::Picture::kNone:", "      return {};"]
     for name in names:
         out += [f"    case form::Picture::{name}:", f"      return {name}Drawings;"]
-    out += ["  }", "  return {};", "}", "",
-            "inline constexpr std::string_view kIconFolder = \"/quorvel/icons/\";", "",
-            "// The boxes the drawings were made for, as read from form.h.",
-            "constexpr bool DrawnFor(std::string_view control, form::TwipRect box) {",
-            "  for (const form::Control& shown : form::kControls) {",
-            "    if (shown.name != control) continue;",
-            "    return shown.bounds.left == box.left && shown.bounds.top == box.top &&",
-            "           shown.bounds.width == box.width && shown.bounds.height == box.height;",
-            "  }", "  return false;", "}"]
-    shown = shown_by()
+    return out + ["  }", "  return {};", "}", ""]
+
+
+def checks_h(names):
+    """Checks that form.h takes each entry's box and picture from the table
+    under that entry's name, and that the C++ rounding gives each drawing the
+    size the generator drew it at."""
+    out = ["// Form.h's entries as resources/form.py gives them, by name.",
+           "constexpr bool AsTabled(std::string_view name, form::TwipRect box,",
+           "                        form::Picture picture) {",
+           "  for (const form::Control& entry : form::kControls) {",
+           "    if (entry.name != name) continue;",
+           "    return entry.bounds.left == box.left && entry.bounds.top == box.top &&",
+           "           entry.bounds.width == box.width && entry.bounds.height == box.height &&",
+           "           entry.picture == picture;",
+           "  }", "  return false;", "}",
+           f"static_assert(form::kControls.size() == {len(form.BOXES)},",
+           '              "form.h has an entry resources/form.py gives no box");']
+    for name, bounds in form.BOXES.items():
+        picture = f"form::Picture::{form.SHOWS.get(name, 'kNone')}"
+        out.append(f'static_assert(AsTabled("{name}", form::box::k{name}, {picture}),')
+        out.append(f'              "form.h gives {name} another box or picture than its table");')
     for name in names:
-        control = shown[name]
-        box = ", ".join(str(value) for value in box_of(name))
-        out.append(f'static_assert(DrawnFor("{control}", {{{box}}}), '
-                   f'"{name} is drawn for another box than form.h gives {control}");')
+        _, _, width, height = box_of(name)
+        for row in drawings_of(name):
+            if row.colour is not None:
+                continue
+            drawn_width, drawn_height = size_at(name, row.dpi)
+            out.append(f"static_assert(form::TwipsToPixels({width}, {row.dpi}) == {drawn_width} "
+                       f"&& form::TwipsToPixels({height}, {row.dpi}) == {drawn_height},")
+            out.append(f'              "{name} at {row.dpi} dpi is laid out at another size '
+                       'than it is drawn");')
+    return out
+
+
+def artwork_h():
+    names = form.pictures()
+    out = ["// The drawings of each picture of the window, smallest first.",
+           "// Written by resources/artwork.py from its table and form.py; edit those.",
+           "#pragma once", "", "#include <array>", "#include <cstdint>", "#include <optional>",
+           "#include <span>", "#include <string_view>", "",
+           '#include "window/form.h"', "", "namespace quorvel::artwork {", "",
+           "struct Drawing {", "  int dpi;  // the layout it is drawn for",
+           "  int resource;  // Quorvel.exe's bitmap resource id, 0 for a drawing it fills",
+           "  const char* bundled;  // the GTK program's resource path, or nullptr",
+           "  std::optional<std::uint32_t> colour;  // 0xRRGGBB, where it is of one colour",
+           "};", ""]
+    out += drawings_h(names)
+    out += ['inline constexpr std::string_view kIconFolder = "/quorvel/icons/";', ""]
+    out += checks_h(names)
     out += ["", "}  // namespace quorvel::artwork"]
     return "\n".join(out) + "\n"
 
@@ -227,8 +216,8 @@ def carried():
 
 def artwork_rc():
     lines = ["// Quorvel.exe's pictures. Written by resources/artwork.py from its table."]
-    lines += [f'{drawing.resource_name or drawing.resource_id} {drawing.resource_type} '
-              f'"{RESOURCES / drawing.resource_file}"' for drawing in carried()]
+    lines += [f'{drawing.resource_id} BITMAP "{RESOURCES / drawing.resource_file}"'
+              for drawing in carried()]
     return "\n".join(lines) + "\n"
 
 
@@ -269,6 +258,7 @@ def artwork_cmake():
 
 
 OUTPUTS = {
+    "form_geometry.h": form_geometry_h,
     "resource_ids.h": resource_ids_h,
     "artwork.h": artwork_h,
     "artwork.rc": artwork_rc,

@@ -22,8 +22,6 @@ WHITE = (255, 255, 255)
 OVERSAMPLE = 8
 
 ICON_SIZE = artwork.EXE_ICON_SIZE
-HEAD_SIZE = artwork.size_at("kHead", artwork.REFERENCE_DPI)
-HEAD_JPEG_BYTES = 1250  # the size to come nearest to
 
 
 def rounded_box(pen, xy, radius, fill):
@@ -97,19 +95,6 @@ def icon_bytes():
     directory = struct.pack("<HHH", 0, 1, 1)
     entry = struct.pack("<BBBBHHII", ICON_SIZE, ICON_SIZE, 0, 0, 1, 8, len(image), 6 + 16)
     return directory + entry + image
-
-
-def head_jpeg_bytes():
-    head = draw_head(HEAD_SIZE, WHITE + (255,), DARK, wide_smile=False).convert("RGB")
-
-    def encoded(quality):
-        out = io.BytesIO()
-        head.save(out, "JPEG", quality=quality, dpi=(96, 96), optimize=False,
-                  progressive=False)
-        return out.getvalue()
-
-    return min((encoded(q) for q in range(5, 96)),
-               key=lambda data: abs(len(data) - HEAD_JPEG_BYTES))
 
 
 def head_picture(dpi):
@@ -187,11 +172,10 @@ def app_icons():
 
 ARTWORK = {
     "quorvel.ico": icon_bytes,
-    "head.jpg": head_jpeg_bytes,
     **{drawing.bundled: lambda dpi=drawing.dpi: head_png_bytes(dpi)
        for drawing in artwork.drawings_of("kHead")},
     **{drawing.resource_file: lambda dpi=drawing.dpi: head_bmp_bytes(dpi)
-       for drawing in artwork.drawings_of("kHead") if drawing.resource_type == "BITMAP"},
+       for drawing in artwork.drawings_of("kHead")},
     **app_icons(),
 }
 

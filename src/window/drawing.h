@@ -22,8 +22,8 @@ constexpr const artwork::Drawing* DrawingFor(form::Picture picture, int dpi) {
 }
 
 // Whether a picture is left out of the window's first paint and drawn just
-// after it: the head, whose decoding and resampling is the slowest step of
-// start-up, while the backdrop is what the first paint shows.
+// after it: the head, which is read and may be shrunk, work the first paint
+// need not wait for, while the backdrop is what the first paint shows.
 constexpr bool WaitsForFirstPaint(form::Picture picture) { return picture == form::Picture::kHead; }
 
 }  // namespace quorvel

@@ -1,6 +1,8 @@
 // The main window, described once for every front end: geometry in twips,
 // texts, colours by their role in the user's scheme, stacking and tab order,
-// and what pressing each control does.
+// and what pressing each control does. The client size, each entry's box and
+// the picture it paints are resources/form.py's, which the build writes into
+// form_geometry.h for the code and the artwork and tests read themselves.
 #pragma once
 
 #include <algorithm>
@@ -11,10 +13,9 @@
 #include <string_view>
 #include <utility>
 
-namespace quorvel::form {
+#include "form_geometry.h"
 
-inline constexpr int kTwipsPerInch = 1440;
-inline constexpr int kReferenceDpi = 96;  // 15 twips a pixel
+namespace quorvel::form {
 
 // Rounds half up, as Windows' MulDiv does, so 1305 twips at 144 dpi are 131 px.
 constexpr int TwipsToPixels(int twips, int dpi) {
@@ -46,17 +47,6 @@ enum class Action {
 //   kWindowBackground COLOR_WINDOW     @theme_base_color
 //   kWindowText       COLOR_WINDOWTEXT @theme_text_color
 enum class SystemColour { kNone, kButtonText, kButtonFace, kWindowBackground, kWindowText };
-
-// What a picture entry paints, filling its bounds. Each is drawn at the DPIs
-// resources/artwork.py lists; one missing there stops the build.
-enum class Picture { kNone, kHead, kBackdrop };
-
-struct TwipRect {
-  int left;
-  int top;
-  int width;
-  int height;
-};
 
 inline constexpr int kNoTabStop = -1;
 
@@ -92,8 +82,6 @@ struct Control {
 };
 
 inline constexpr std::string_view kCaption = "Quorvel - By Mendravik";
-inline constexpr int kClientWidth = 3180;
-inline constexpr int kClientHeight = 1305;
 // The window's colour wherever no picture and no control covers it.
 inline constexpr SystemColour kBackground = SystemColour::kButtonFace;
 // A scheme may give a control's text and ground colours too alike to read
@@ -107,28 +95,28 @@ inline constexpr SystemColour kLegibleText = SystemColour::kWindowText;
 inline constexpr std::array kControls = {
     Control{.name = "Text1",
             .kind = ControlKind::kTextField,
-            .bounds = {.left = 120, .top = 1080, .width = 3015, .height = 495},
+            .bounds = box::kText1,
             .text = "Put this file in the BlockLand0002 Folder",
             .text_colour = SystemColour::kButtonText,
             .background = SystemColour::kWindowBackground,
             .tab_index = 1},
     Control{.name = "Command1",
             .kind = ControlKind::kPushButton,
-            .bounds = {.left = 240, .top = 480, .width = 1335, .height = 375},
+            .bounds = box::kCommand1,
             .text = "Clear Ban List",
             .tab_index = 0,
             .is_default = true,
             .action = Action::kClearBanList},
     Control{.name = "Image1",
             .kind = ControlKind::kPicture,
-            .bounds = {.left = 1920, .top = 120, .width = 810, .height = 930},
+            .bounds = box::kImage1,
             .text = {},
-            .picture = Picture::kHead},
+            .picture = shows::kImage1},
     Control{.name = "Image2",
             .kind = ControlKind::kPicture,
-            .bounds = {.left = 0, .top = 0, .width = 6210, .height = 2175},
+            .bounds = box::kImage2,
             .text = {},
-            .picture = Picture::kBackdrop},
+            .picture = shows::kImage2},
 };
 
 // The one rule by which both front ends tell a picture, which the window

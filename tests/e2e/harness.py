@@ -2,7 +2,6 @@
 
 import os
 import pathlib
-import re
 import shutil
 import subprocess
 import sys
@@ -14,7 +13,7 @@ import front_ends
 import x11
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "resources"))
-import artwork  # noqa: E402  reads the window's description
+import form  # noqa: E402  the window's boxes, as the programs are built from them
 
 CAPTION = "^Quorvel - By Mendravik$"
 ERROR_BOX = "^Quorvel - (Error [0-9]+|Refused)$"
@@ -34,18 +33,15 @@ NOT_A_FILE = ("It is not a regular file (a device, a FIFO or a socket); Quorvel 
 # The window's name for the window system and its desktop entry's, from the build.
 APP_ID = os.environ.get("QUORVEL_APP_ID", "")
 
-# The window as described, in twips, read from the description the programs
-# are built from: client area and the controls' left, top, width, height.
-_FORM = artwork.form_text()
-CLIENT_TWIPS = tuple(int(re.search(rf"\b{name}\s*=\s*(\d+);", _FORM).group(1))
-                     for name in ("kClientWidth", "kClientHeight"))
-_BOXES = artwork.control_boxes(_FORM)
-HINT_TWIPS = _BOXES["Text1"]
-BUTTON_TWIPS = _BOXES["Command1"]
-_SHOWN_BY = artwork.shown_by(_FORM)
-HEAD_TWIPS = _BOXES[_SHOWN_BY["kHead"]]
-BACKDROP_TWIPS = _BOXES[_SHOWN_BY["kBackdrop"]]
-REFERENCE_DPI = 96
+# The window as described, in twips, from the table the programs are built
+# from: client area and the controls' left, top, width, height.
+CLIENT_TWIPS = (form.CLIENT_WIDTH, form.CLIENT_HEIGHT)
+HINT_TWIPS = form.BOXES["Text1"]
+BUTTON_TWIPS = form.BOXES["Command1"]
+_SHOWN_BY = {picture: name for name, picture in form.SHOWS.items()}
+HEAD_TWIPS = form.BOXES[_SHOWN_BY["kHead"]]
+BACKDROP_TWIPS = form.BOXES[_SHOWN_BY["kBackdrop"]]
+REFERENCE_DPI = form.REFERENCE_DPI
 LAYOUT_STEP_DPI = 12  # the layout grows in eighths
 MAX_LAYOUT_DPI = 768
 
@@ -55,11 +51,6 @@ HELD = 0
 HOLD_ATTEMPTS = 3
 
 _xvfb = None
-
-
-def pixels(twips, dpi):
-    """Twips to pixels, rounding half up."""
-    return (twips * dpi + 720) // 1440
 
 
 class Layout:
@@ -89,7 +80,7 @@ class Layout:
         return self.rect(CLIENT_TWIPS)
 
     def rect(self, twips):
-        return tuple(pixels(value, self.dpi) * self.scale for value in twips)
+        return tuple(form.pixels(value, self.dpi) * self.scale for value in twips)
 
     def point(self, x, y):
         return self.rect((x, y))

@@ -289,14 +289,12 @@ class WineTraceTest(GameTest):
                   for match in map(MAPPED.search, lines) if match}
         return mapped, program.layout.dpi
 
-    def test_the_imaging_component_is_mapped_only_for_a_head_stored_compressed(self):
-        # Screens at 100 % to 200 %, and one beyond, whose head is a PNG.
-        rows = [(96, False), (120, False), (144, False), (168, False), (192, False),
-                (288, True)]
-        for display_dpi, imaging in rows:
+    def test_the_imaging_component_is_never_mapped(self):
+        # Screens at 100 % to 200 %, and beyond.
+        for display_dpi in (96, 120, 144, 168, 192, 288):
             with self.subTest(display_dpi=display_dpi):
                 mapped, layout_dpi = self.mapped_once_the_head_shows(display_dpi)
-                self.assertEqual(IMAGING in mapped, imaging,
+                self.assertNotIn(IMAGING, mapped,
                                  f"laid out at {layout_dpi} dpi: {sorted(mapped)}")
 
 

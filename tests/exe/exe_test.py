@@ -93,21 +93,21 @@ class ResourceTest(unittest.TestCase):
         self.assertEqual(len(image), size)
         self.assertEqual(struct.unpack_from("<IiiHH", image, 0), (40, 32, 64, 1, 8))
 
-    def test_pictures_are_the_committed_files(self):
-        # The backdrop is filled, not carried: only the heads are bitmaps.
-        self.assertEqual({key for key in self.resources if key[0] == RT_BITMAP},
-                         {(RT_BITMAP, head.resource_id) for head in artwork.drawings_of("kHead")
-                          if head.resource_type == "BITMAP"})
-        self.assertEqual(self.resources[(RT_RCDATA, 3)], (RESOURCES / "head.jpg").read_bytes())
-        kinds = {"BITMAP": (RT_BITMAP, RT_RCDATA, 14), "RCDATA": (RT_RCDATA, RT_BITMAP, 0)}
+    def test_pictures_are_the_committed_bitmaps(self):
+        # The backdrop is filled, not carried: the heads are the only pictures,
+        # each a bitmap, none stored for a decoder.
         heads = artwork.drawings_of("kHead")
-        self.assertEqual({head.resource_type for head in heads}, set(kinds), "both forms")
+        self.assertEqual({key for key in self.resources if key[0] == RT_BITMAP},
+                         {(RT_BITMAP, head.resource_id) for head in heads})
+        self.assertEqual([key for key in self.resources if key[0] == RT_RCDATA], [])
+        file_header = 14  # a resource keeps a bitmap without its file's header
         for head in heads:
             with self.subTest(head=head.dpi):
-                kind, other, file_header = kinds[head.resource_type]
+                carried = self.resources[(RT_BITMAP, head.resource_id)]
+                self.assertEqual(struct.unpack_from("<I8xHHI", carried), (40, 1, 8, 1),
+                                 "an 8-bit run-length DIB, which GDI reads itself")
                 drawn = (RESOURCES / head.resource_file).read_bytes()
-                self.assertEqual(self.resources[(kind, head.resource_id)], drawn[file_header:])
-                self.assertNotIn((other, head.resource_id), self.resources)
+                self.assertEqual(carried, drawn[file_header:])
 
     def test_version_record(self):
         """Each program's record names that program: Task Manager and Explorer

@@ -15,19 +15,8 @@ from PIL import Image
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
 sys.path.insert(0, str(RESOURCES))
 import artwork  # noqa: E402
+import form  # noqa: E402
 import make_artwork  # noqa: E402
-
-
-def jpeg_segments(data):
-    """(marker, payload) pairs up to the start of the scan."""
-    assert data[:2] == b"\xff\xd8", "no JPEG start marker"
-    offset = 2
-    while True:
-        marker, length = data[offset + 1], struct.unpack_from(">H", data, offset + 2)[0]
-        yield marker, data[offset + 4:offset + 2 + length]
-        if marker == 0xDA:
-            return
-        offset += 2 + length
 
 
 class ArtworkTest(unittest.TestCase):
@@ -73,18 +62,6 @@ class ArtworkTest(unittest.TestCase):
                     self.assertEqual(alpha.getpixel((0, 0)), 0, "corner")
                     self.assertEqual(alpha.getpixel((size // 2, size // 2)), 255, "middle")
 
-    def test_head_is_a_baseline_jfif_jpeg_of_54_by_62_with_three_components(self):
-        data = (RESOURCES / "head.jpg").read_bytes()
-        self.assertAlmostEqual(len(data), 1250, delta=100)
-        segments = dict(jpeg_segments(data))
-        self.assertEqual(segments[0xE0][:5], b"JFIF\0")
-        version, units, x_density, y_density = struct.unpack_from(">HBHH", segments[0xE0], 5)
-        self.assertEqual((version, units, x_density, y_density), (0x0101, 1, 96, 96))
-        self.assertIn(0xC0, segments, "baseline frame")
-        self.assertFalse({0xC1, 0xC2, 0xC3} & segments.keys(), "no other frame kind")
-        precision, height, width, components = struct.unpack_from(">BHHB", segments[0xC0])
-        self.assertEqual((precision, width, height, components), (8, 54, 62, 3))
-
     def test_scaled_heads_are_drawn_at_the_size_of_their_layout(self):
         for head in artwork.drawings_of("kHead"):
             with self.subTest(dpi=head.dpi):
@@ -92,7 +69,7 @@ class ArtworkTest(unittest.TestCase):
                 self.assertEqual((picture.size, picture.mode),
                                  (artwork.size_at("kHead", head.dpi), "P"))
                 self.assertEqual(picture.convert("RGB").getpixel((0, 0)), (255, 255, 255))
-        # Image1 of form.h is 810 x 930 twips.
+        # Image1 is 810 x 930 twips.
         self.assertEqual(Image.open(RESOURCES / "head/head-120.png").size, (68, 78))
         self.assertEqual(Image.open(RESOURCES / "head/head-192.png").size, (108, 124))
 
@@ -111,8 +88,8 @@ class ArtworkTest(unittest.TestCase):
         self.assertLessEqual(carried, set(make_artwork.ARTWORK))
 
     def test_bitmap_heads_are_8_bit_run_length_bitmaps_of_the_drawn_pixels(self):
-        heads = [head for head in artwork.drawings_of("kHead") if head.resource_type == "BITMAP"]
-        self.assertEqual([head.dpi for head in heads], list(artwork.BITMAP_HEAD_DPIS))
+        heads = artwork.drawings_of("kHead")
+        self.assertEqual([head.dpi for head in heads], list(artwork.HEAD_DPIS), "every head")
         for head in heads:
             with self.subTest(dpi=head.dpi):
                 data = (RESOURCES / head.resource_file).read_bytes()
@@ -146,16 +123,41 @@ class ArtworkTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(make_artwork.rle8_row(row), coded + b"\0\0", "and the row's end")
 
-    def test_a_picture_form_h_names_and_the_table_lacks_stops_the_build(self):
-        form = artwork.form_text()
-        self.assertEqual(artwork.problems(form), [])
-        added = form.replace("kBackdrop };", "kBackdrop, kBanner };")
-        self.assertNotEqual(added, form, "form.h lists its pictures otherwise")
-        self.assertEqual(artwork.problems(added),
-                         ["form.h names the picture kBanner, which the table does not draw"])
-        gone = form.replace(".picture = Picture::kHead", "")
-        self.assertNotEqual(gone, form, "form.h gives its pictures otherwise")
-        self.assertEqual(artwork.problems(gone), ["no control of form.h shows kHead"])
+    def test_a_form_and_artwork_that_disagree_stop_the_build(self):
+        boxes, shows = form.BOXES, form.SHOWS
+        rows = [
+            ("the committed tables", boxes, shows, []),
+            ("a picture the table does not draw", boxes, dict(shows, Text1="kBanner"),
+             ["Text1 shows the picture kBanner, which the table does not draw"]),
+            ("the head's entry gone", {name: box for name, box in boxes.items()
+                                       if name != "Image1"}, shows,
+             ["Image1 shows kHead but has no box"]),
+            ("a drawn picture no entry shows", boxes,
+             {name: shown for name, shown in shows.items() if shown != "kHead"},
+             ["the table draws kHead, which no entry of the form shows"]),
+        ]
+        for name, row_boxes, row_shows, found in rows:
+            with self.subTest(name):
+                self.assertEqual(artwork.problems(row_boxes, row_shows), found)
+        with tempfile.TemporaryDirectory() as folder:
+            made = subprocess.run([sys.executable, RESOURCES / "artwork.py", folder],
+                                  capture_output=True, text=True)
+        self.assertEqual((made.returncode, made.stderr), (0, ""), "the committed tables agree")
+
+    def test_twips_become_pixels_rounded_half_up(self):
+        rows = [  # twips, dpi, pixels
+            (1305, 96, 87),
+            (810, 120, 68),  # 67.5
+            (1305, 144, 131),  # 130.5
+            (930, 168, 109),  # 108.5
+            (3015, 168, 352),  # 351.75
+            (495, 120, 41),  # 41.25
+            (14, 96, 1),  # 0.93
+            (7, 96, 0),  # 0.47
+        ]
+        for twips, dpi, pixels in rows:
+            with self.subTest(twips=twips, dpi=dpi):
+                self.assertEqual(form.pixels(twips, dpi), pixels)
 
     def test_a_drawing_of_one_colour_is_filled_by_both_programs_and_carried_by_neither(self):
         plain = [drawing for drawing in artwork.DRAWINGS if drawing.colour is not None]

@@ -24,7 +24,8 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) 
   return CAIRO_STATUS_SUCCESS;
 }
 
-// Reports a picture that will not load, rather than drawing a broken image.
+// Every bundled PNG, picture or icon, is read here. Reports one that will not
+// load, rather than drawing a broken image.
 cairo_surface_t* LoadPng(const std::string& path) {
   GError* error = nullptr;
   GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
@@ -47,7 +48,7 @@ cairo_surface_t* LoadPng(const std::string& path) {
 }
 
 // A copy the size of its area in device pixels, so that each paint is a plain
-// copy: resampling on every draw was the costliest step of start-up. A
+// copy: resampling on every draw would be the costliest step of start-up. A
 // drawing is shrunk with the sharpest filter; one enlarged (none but a head
 // beyond the largest drawing) with a smooth one. Edges keep the picture's
 // colour.
@@ -76,26 +77,14 @@ void SetSourceColour(cairo_t* cairo, std::uint32_t rgb) {
                        (rgb & 0xFF) / kFull);
 }
 
-// Decoded as the PNG it is: guessing its type would read the shared MIME database.
+// The window manager takes its icons as pixbufs.
 GdkPixbuf* LoadIcon(const std::string& path) {
-  GError* error = nullptr;
-  GBytes* bytes = g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, &error);
-  GdkPixbufLoader* loader =
-      bytes != nullptr ? gdk_pixbuf_loader_new_with_type("png", &error) : nullptr;
-  GdkPixbuf* icon = nullptr;
-  if (loader != nullptr) {
-    const bool written = gdk_pixbuf_loader_write_bytes(loader, bytes, &error) != FALSE;
-    // Closed either way, as a loader must be; only the first error is kept.
-    if (gdk_pixbuf_loader_close(loader, written ? &error : nullptr) && written) {
-      icon = GDK_PIXBUF(g_object_ref(gdk_pixbuf_loader_get_pixbuf(loader)));
-    }
-    g_object_unref(loader);
-  }
-  if (bytes != nullptr) g_bytes_unref(bytes);
-  if (icon == nullptr) {
-    g_warning("cannot load %s: %s", path.c_str(), error != nullptr ? error->message : "");
-    if (error != nullptr) g_error_free(error);
-  }
+  cairo_surface_t* drawn = LoadPng(path);
+  if (drawn == nullptr) return nullptr;
+  GdkPixbuf* icon = gdk_pixbuf_get_from_surface(drawn, 0, 0, cairo_image_surface_get_width(drawn),
+                                                cairo_image_surface_get_height(drawn));
+  cairo_surface_destroy(drawn);
+  if (icon == nullptr) g_warning("cannot convert %s", path.c_str());
   return icon;
 }
 

@@ -3,18 +3,11 @@
 #include <cstdint>
 
 #include "window/drawing.h"
-#include "window/win32/decoder.h"
 #include "window/win32/shrink.h"
 #include "window/win32/stored_bitmap.h"
 
 namespace quorvel::win32 {
 namespace {
-
-// A bitmap resource (the heads of the common layouts) as the system reads it;
-// the others, stored compressed, decoded.
-HBITMAP Loaded(const artwork::Drawing& drawing) {
-  return drawing.bitmap ? StoredBitmap(drawing.resource) : DecodedPicture(drawing.resource);
-}
 
 // A drawing of one colour (the backdrop) is no bitmap: its area is filled.
 bool IsFilled(const artwork::Drawing* drawing) {
@@ -75,7 +68,7 @@ void Pictures::Painted(HWND window) {
 // shrunk is stretched when painted.
 void Pictures::Load(Area& area) const {
   if (area.drawing == nullptr || IsFilled(area.drawing)) return;
-  area.bitmap = Loaded(*area.drawing);
+  area.bitmap = StoredBitmap(area.drawing->resource);
   if (area.bitmap == nullptr) return;
   const SIZE drawn = SizeOf(area.bitmap);
   const RECT place = Place(area);

@@ -1,4 +1,6 @@
-// Pictures made smaller without softening their lines.
+// Pictures made smaller without softening their lines. The layout grows in
+// steps of 12 dpi and the heads are drawn at fewer DPIs, so most layouts (108
+// at 96 dpi with Wine's font, 204 at 192) show the next drawing up, shrunk.
 #pragma once
 
 #include <windows.h>

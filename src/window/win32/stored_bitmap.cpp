@@ -4,10 +4,21 @@
 #include <span>
 
 #include "window/win32/dib.h"
-#include "window/win32/resource_bytes.h"
 
 namespace quorvel::win32 {
 namespace {
+
+// The resource's bytes as the loader maps them, valid while the program runs;
+// empty where it is missing.
+std::span<const BYTE> ResourceBytes(int id) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_BITMAP);
+  if (found == nullptr) return {};
+  HGLOBAL loaded = LoadResource(module, found);
+  const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (bytes == nullptr) return {};
+  return {static_cast<const BYTE*>(bytes), SizeofResource(module, found)};
+}
 
 // The colour table's entries: none above 8 bits a pixel, all unless fewer are named.
 std::uint32_t ColourCount(const BITMAPINFOHEADER& header) {
@@ -18,7 +29,7 @@ std::uint32_t ColourCount(const BITMAPINFOHEADER& header) {
 // The packed bitmap (header, colours, pixels) of a resource, or nullptr where
 // it is missing or shorter than its header says.
 const BITMAPINFO* PackedBitmap(int id) {
-  const std::span<const BYTE> bytes = ResourceBytes(id, RT_BITMAP);
+  const std::span<const BYTE> bytes = ResourceBytes(id);
   if (bytes.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
   const auto* packed = reinterpret_cast<const BITMAPINFO*>(bytes.data());
   const BITMAPINFOHEADER& header = packed->bmiHeader;
@@ -40,12 +51,6 @@ HBITMAP StoredBitmap(int id) {
   const BITMAPINFO* packed = PackedBitmap(id);
   if (packed == nullptr) return nullptr;
   const BITMAPINFOHEADER& header = packed->bmiHeader;
-  // An uncompressed one is loaded as the system reads it; a DIB section holds
-  // no run-length coding, so GDI decodes a coded one.
-  if (header.biCompression == BI_RGB) {
-    return static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
-                                           IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  }
   const BYTE* pixels =
       reinterpret_cast<const BYTE*>(packed) + header.biSize + ColourCount(header) * sizeof(RGBQUAD);
   const BITMAPINFO info = TopDownRgb32(header.biWidth, header.biHeight);
