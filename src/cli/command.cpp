@@ -13,8 +13,8 @@ using command_line::Request;
 
 constexpr std::string_view kProgramPrefix = QUORVEL_COMMAND ": ";
 
-void Tell(const ErrorBox& box, const Streams& streams) {
-  streams.err(PrefixedLines(box, kProgramPrefix));
+void Tell(const FailureReport& report, const Streams& streams) {
+  streams.err(PrefixedLines(report, kProgramPrefix));
 }
 
 // Returns the folder's status. A run by root that cannot place the working
@@ -26,7 +26,7 @@ int ClearOne(const FolderName& folder, bool quiet, const Streams& streams) {
     }
     return kAllCleared;
   } catch (const BanListError& error) {
-    Tell(ErrorBoxFor(error, Audience::kCommand, streams.conversion), streams);
+    Tell(FailureReportFor(error, Audience::kCommand, streams.conversion), streams);
     return error.Problem() == BanListProblem::kWorkingFolderUnknown ? kWrongCommandLine
                                                                     : kSomeFailed;
   }
@@ -77,7 +77,7 @@ int Run(const std::vector<FolderName>& arguments, const Streams& streams,
   try {
     status = RunLine(arguments, streams, syntax);
   } catch (...) {
-    Tell(UnexpectedErrorBox(streams.conversion), streams);
+    Tell(UnexpectedFailureReport(streams.conversion), streams);
   }
   return Closed(status, streams);
 }

@@ -8,7 +8,7 @@
 
 #include "banlist/ban_list.h"
 #include "banlist/game_folder_posix.h"
-#include "report/error_box.h"
+#include "report/failure_report.h"
 #include "window/gtk/error_box.h"
 #include "window/gtk/glib_text.h"
 #include "window/gtk/launcher/message_box.h"
@@ -96,7 +96,7 @@ std::optional<OpenedFolder> GameFolder(const std::string& picked) {
                    picked + " holds no " + std::string(kServerFolder) +
                        " folder. Choose the game folder (BlockLand0002), the one that holds it.");
   } catch (const BanListError& error) {
-    gtk::ShowErrorBox(nullptr, ErrorBoxFor(error, Audience::kWindow, gtk::kShowable));
+    gtk::ShowErrorBox(nullptr, FailureReportFor(error, Audience::kWindow, gtk::kShowable));
   }
   return std::nullopt;
 }

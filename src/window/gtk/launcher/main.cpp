@@ -20,7 +20,7 @@
 #include "banlist/game_folder_posix.h"
 #include "command_line/options.h"
 #include "command_line/shown.h"
-#include "report/error_box.h"
+#include "report/failure_report.h"
 #include "window/gtk/error_box.h"
 #include "window/gtk/glib_text.h"
 #include "window/gtk/launcher/chooser.h"
@@ -76,12 +76,13 @@ std::string OnTerminal(const std::string& name) { return ShownName(name); }
 int CannotEnter(const quorvel::BanListError& error) {
   using quorvel::Audience;
   const quorvel::TextConversion on_terminal{.system_text = AsItIs, .path = OnTerminal};
-  std::fputs(quorvel::PrefixedLines(ErrorBoxFor(error, Audience::kWindow, on_terminal), kLinePrefix)
-                 .c_str(),
-             stderr);
+  std::fputs(
+      quorvel::PrefixedLines(FailureReportFor(error, Audience::kWindow, on_terminal), kLinePrefix)
+          .c_str(),
+      stderr);
   if (isatty(STDERR_FILENO) == 0 && OpenDisplay()) {
     quorvel::gtk::ShowErrorBox(nullptr,
-                               ErrorBoxFor(error, Audience::kWindow, quorvel::gtk::kShowable));
+                               FailureReportFor(error, Audience::kWindow, quorvel::gtk::kShowable));
   }
   return kCannotEnter;
 }

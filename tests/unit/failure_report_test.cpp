@@ -1,5 +1,5 @@
-// The error box's wording for every problem, and what is converted for showing.
-#include "report/error_box.h"
+// A failure report's wording for every problem, and what is converted for showing.
+#include "report/failure_report.h"
 
 #include <gtest/gtest.h>
 
@@ -55,15 +55,15 @@ struct WordingRow {
   BanListProblem problem;
   int code;
   const char* description;
-  ErrorBox box;
+  FailureReport box;
 };
 
-class ErrorBoxWording : public ::testing::TestWithParam<WordingRow> {};
+class FailureReportWording : public ::testing::TestWithParam<WordingRow> {};
 
-TEST_P(ErrorBoxWording, NamesTheErrorThePathAndWhatToDo) {
+TEST_P(FailureReportWording, NamesTheErrorThePathAndWhatToDo) {
   const WordingRow& row = GetParam();
-  const ErrorBox box =
-      ErrorBoxFor(BanListError(row.problem, row.code, row.description, kPath), row.audience);
+  const FailureReport box =
+      FailureReportFor(BanListError(row.problem, row.code, row.description, kPath), row.audience);
   EXPECT_EQ(box.title, row.box.title);
   EXPECT_EQ(box.headline, row.box.headline);
   EXPECT_EQ(box.details, row.box.details);
@@ -79,7 +79,7 @@ std::string Details(int code, const std::string& description) {
 std::string Title(int code) { return "Quorvel - Error " + std::to_string(code); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, ErrorBoxWording,
+    Rows, FailureReportWording,
     ::testing::Values(
         WordingRow{"FolderMissing",
                    Audience::kWindow,
@@ -144,10 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The system's own text for a number it does not know: none from
 // FormatMessageW, glibc's own words from strerror; the box reads alike.
-TEST(ErrorBoxFor, NamesANumberTheSystemDoesNotKnowAlikeOnBothPlatforms) {
+TEST(FailureReportFor, NamesANumberTheSystemDoesNotKnowAlikeOnBothPlatforms) {
   const BanListError error(BanListProblem::kWriteFailed, kUnknown, SystemDescription(kUnknown),
                            kPath);
-  EXPECT_EQ(ErrorBoxFor(error, Audience::kWindow).details, Details(kUnknown, kUnknownText));
+  EXPECT_EQ(FailureReportFor(error, Audience::kWindow).details, Details(kUnknown, kUnknownText));
 }
 
 // Marks what each conversion was given, so that the test sees which text took which.
@@ -155,10 +155,10 @@ std::string AsSystemText(const std::string& text) { return "<system:" + text + "
 std::string AsPath(const std::string& text) { return "<path:" + text + ">"; }
 constexpr TextConversion kMarking{.system_text = AsSystemText, .path = AsPath};
 
-TEST(ErrorBoxFor, ConvertsTheSystemsTextAndThePathAndNothingOfItsOwn) {
+TEST(FailureReportFor, ConvertsTheSystemsTextAndThePathAndNothingOfItsOwn) {
   const BanListError error(BanListProblem::kNotWritable, kDenied, "Denied", kPath);
-  const ErrorBox plain = ErrorBoxFor(error, Audience::kWindow);
-  const ErrorBox converted = ErrorBoxFor(error, Audience::kWindow, kMarking);
+  const FailureReport plain = FailureReportFor(error, Audience::kWindow);
+  const FailureReport converted = FailureReportFor(error, Audience::kWindow, kMarking);
   EXPECT_EQ(converted.details,
             "Error " + std::to_string(kDenied) + ": <system:Denied>\n\nFile: <path:" + kPath + ">");
   EXPECT_EQ(converted.title, plain.title);
@@ -194,15 +194,15 @@ struct UnexpectedRow {
   std::string details;
 };
 
-class UnexpectedErrorBoxRows : public ::testing::TestWithParam<UnexpectedRow> {};
+class UnexpectedFailureReportRows : public ::testing::TestWithParam<UnexpectedRow> {};
 
-TEST_P(UnexpectedErrorBoxRows, SaysQuorvelStoppedWithTheExceptionsText) {
+TEST_P(UnexpectedFailureReportRows, SaysQuorvelStoppedWithTheExceptionsText) {
   const UnexpectedRow& row = GetParam();
-  ErrorBox box;
+  FailureReport box;
   try {
     row.fault();
   } catch (...) {
-    box = UnexpectedErrorBox(kMarking);
+    box = UnexpectedFailureReport(kMarking);
   }
   EXPECT_EQ(box.title, "Quorvel - Error");
   EXPECT_EQ(box.headline, "Quorvel stopped after an unexpected error.");
@@ -211,7 +211,7 @@ TEST_P(UnexpectedErrorBoxRows, SaysQuorvelStoppedWithTheExceptionsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, UnexpectedErrorBoxRows,
+    Rows, UnexpectedFailureReportRows,
     ::testing::Values(
         // An exception's text may come from the system, in its encoding.
         UnexpectedRow{"StandardException", [] { throw std::runtime_error("out of memory"); },

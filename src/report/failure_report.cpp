@@ -1,4 +1,4 @@
-#include "error_box.h"
+#include "failure_report.h"
 
 #include <exception>
 
@@ -166,8 +166,8 @@ std::string WhichFolder(const BanListError& error, const TextConversion& convers
 
 }  // namespace
 
-ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
-                     const TextConversion& conversion) {
+FailureReport FailureReportFor(const BanListError& error, Audience audience,
+                               const TextConversion& conversion) {
   const std::string file = "File: " + Converted(conversion.path, error.Path());
   const std::string advice(Advice(error.Problem(), audience));
   if (IsRefusal(error.Problem())) {
@@ -182,12 +182,12 @@ ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
     details += std::string(kParagraphBreak) + which;
   }
   return {.title = "Quorvel - Error " + code,
-          .headline = std::string(kErrorBoxHeadline),
+          .headline = std::string(kFailureHeadline),
           .details = details + std::string(kParagraphBreak) + file,
           .advice = advice};
 }
 
-ErrorBox UnexpectedErrorBox(const TextConversion& conversion) {
+FailureReport UnexpectedFailureReport(const TextConversion& conversion) {
   std::string what;
   try {
     throw;
@@ -202,12 +202,12 @@ ErrorBox UnexpectedErrorBox(const TextConversion& conversion) {
           .advice = "Start Quorvel again."};
 }
 
-std::string Body(const ErrorBox& box) {
-  return box.details + std::string(kParagraphBreak) + box.advice;
+std::string Body(const FailureReport& report) {
+  return report.details + std::string(kParagraphBreak) + report.advice;
 }
 
-std::string PrefixedLines(const ErrorBox& box, std::string_view prefix) {
-  const std::string text = FullText(box);
+std::string PrefixedLines(const FailureReport& report, std::string_view prefix) {
+  const std::string text = FullText(report);
   std::string lines(prefix);
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text.compare(at, 2, "\n\n") == 0) ++at;
@@ -217,8 +217,8 @@ std::string PrefixedLines(const ErrorBox& box, std::string_view prefix) {
   return lines + "\n";
 }
 
-std::string FullText(const ErrorBox& box) {
-  return box.headline + std::string(kParagraphBreak) + Body(box);
+std::string FullText(const FailureReport& report) {
+  return report.headline + std::string(kParagraphBreak) + Body(report);
 }
 
 }  // namespace quorvel
