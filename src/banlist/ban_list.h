@@ -66,10 +66,6 @@ class BanListError : public std::exception {
   std::string game_folder_;
 };
 
-// The problem behind a failed open of the list, from the system's error
-// number (errno, or GetLastError() on Windows); it picks the advice shown.
-BanListProblem ProblemOfOpenError(int code);
-
 // A game folder's name as the system spells it: bytes in any encoding on
 // POSIX, UTF-16 on Windows.
 #ifdef _WIN32

@@ -19,6 +19,7 @@
 #include "ban_list.h"
 #include "game_folder_posix.h"
 #include "identity_posix.h"
+#include "problem.h"
 #include "walk_posix.h"
 #include "write_all.h"
 
@@ -112,7 +113,7 @@ class Shown {
     case WalkError::kSystem:
       break;
   }
-  Fail(ProblemOfOpenError(failure.code), failure.code, path, shown);
+  Fail(ProblemOfSystemError(failure.code), failure.code, path, shown);
 }
 
 // The names in `folder` that differ from `name` only in letter case, as the
@@ -235,13 +236,13 @@ void WriteList(Identity& identity, const Place& place, const std::string& path,
       Refuse(BanListProblem::kOwnerRefused, path,
              {.entry = UserName(found.st_uid), .other = UserName(acting)}, shown);
     }
-    Fail(ProblemOfOpenError(code), code, path, shown);
+    Fail(ProblemOfSystemError(code), code, path, shown);
   }
   struct stat opened = {};
   const int stat_error = fstat(fd, &opened) == 0 ? 0 : errno;
   if (stat_error != 0 || !S_ISREG(opened.st_mode)) {
     close(fd);
-    if (stat_error != 0) Fail(ProblemOfOpenError(stat_error), stat_error, path, shown);
+    if (stat_error != 0) Fail(ProblemOfSystemError(stat_error), stat_error, path, shown);
     Refuse(BanListProblem::kNotAFile, path, {}, shown);
   }
   try {
@@ -266,7 +267,7 @@ void CreateList(Identity& identity, const Held& server, const std::string& path,
   const int fd = openat(server.Fd(), name.c_str(), kListOpenFlags | O_CREAT | O_EXCL, 0666);
   if (fd < 0) {
     const int code = errno;
-    Fail(ProblemOfOpenError(code), code, path, shown);
+    Fail(ProblemOfSystemError(code), code, path, shown);
   }
   struct stat made = {};
   fstat(fd, &made);
@@ -367,20 +368,6 @@ std::vector<std::string> ClearBelow(const FolderName& folder) {
 }
 
 }  // namespace
-
-BanListProblem ProblemOfOpenError(int code) {
-  switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-      return BanListProblem::kFolderMissing;
-    case ENOSPC:
-    case EDQUOT:
-    case EIO:
-      return BanListProblem::kWriteFailed;
-    default:
-      return BanListProblem::kNotWritable;
-  }
-}
 
 void ClearBanList() { ClearBelow("."); }
 

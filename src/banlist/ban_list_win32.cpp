@@ -14,9 +14,6 @@
 namespace quorvel {
 namespace {
 
-// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
-constexpr DWORD kErrorDiskQuotaExceeded = 1295;
-
 // An indexer or a virus scanner holds a file for a moment; a holder that
 // stays longer is reported.
 constexpr ULONGLONG kSharingRetryMilliseconds = 500;
@@ -119,7 +116,8 @@ DWORD WriteContent(HANDLE file) {
 }
 
 // Right after the open the file pointer is at 0, so the cut takes the old
-// list away. A list the run made and could not fill goes again.
+// list away. The cut, the write and the close all count as the write, as on
+// POSIX; a list the run made and could not fill goes again.
 void Write(List& opened, const std::wstring& list) {
   HANDLE file = opened.write.get();
   const DWORD cut_error = SetEndOfFile(file) != FALSE ? ERROR_SUCCESS : GetLastError();
@@ -130,13 +128,8 @@ void Write(List& opened, const std::wstring& list) {
   }
   const DWORD close_error =
       CloseHandle(opened.write.release()) != FALSE ? ERROR_SUCCESS : GetLastError();
-  if (cut_error != ERROR_SUCCESS) {
-    throw Failure{ProblemOfOpenError(static_cast<int>(cut_error)), cut_error, list, {}};
-  }
-  if (error != ERROR_SUCCESS) throw Failure{BanListProblem::kWriteFailed, error, list, {}};
-  if (close_error != ERROR_SUCCESS) {
-    throw Failure{BanListProblem::kWriteFailed, close_error, list, {}};
-  }
+  const DWORD failed = error != ERROR_SUCCESS ? error : close_error;
+  if (failed != ERROR_SUCCESS) throw Failure{BanListProblem::kWriteFailed, failed, list, {}};
 }
 
 // The one place a failure becomes the report: a refusal carries no system
@@ -196,26 +189,6 @@ std::string ClearBelow(const std::wstring& game_folder) {
 }
 
 }  // namespace
-
-// A full or failing drive can already stop the create; quota and device
-// errors call for the same advice as a failed write.
-BanListProblem ProblemOfOpenError(int code) {
-  switch (code) {
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND:
-      return BanListProblem::kFolderMissing;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case kErrorDiskQuotaExceeded:
-    case ERROR_NOT_READY:
-    case ERROR_CRC:
-    case ERROR_GEN_FAILURE:
-    case ERROR_IO_DEVICE:
-      return BanListProblem::kWriteFailed;
-    default:
-      return BanListProblem::kNotWritable;
-  }
-}
 
 void ClearBanList() { ClearBelow(GameFolderOf(L".")); }
 

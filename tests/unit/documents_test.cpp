@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "banlist/problem.h"
 #include "report/failure_report.h"
 
 #ifndef _WIN32
@@ -111,13 +112,13 @@ const std::vector<Document>& Documents() {
 }
 
 // The problem the reset gives for an error it does not tell apart.
-BanListProblem OtherErrors() { return ProblemOfOpenError(0); }
+BanListProblem OtherErrors() { return ProblemOfSystemError(0); }
 
 // The errors of a failed open that get advice of their own.
 std::vector<int> ErrorsToldApart() {
   std::vector<int> codes;
   for (int code = 1; code <= kLargestErrorCode; ++code) {
-    if (ProblemOfOpenError(code) != OtherErrors()) codes.push_back(code);
+    if (ProblemOfSystemError(code) != OtherErrors()) codes.push_back(code);
   }
   return codes;
 }
