@@ -41,18 +41,18 @@ struct Owners {
   bool shared_folder = false;  // the entry's folder may be written by others than its owner
 };
 
-// A failed reset: the system's error number (errno, or GetLastError() on
-// Windows; 0 for a refusal), its description from the system, the full path
-// tried, the game folder as shown, and for a refusal, whose entries it was about.
+// A failed reset: the problem, the system's error number (errno, or
+// GetLastError() on Windows; 0 where no system call failed, as for a
+// refusal), the full path tried, the game folder as shown, and for a refusal,
+// whose entries it was about. The report looks up the system's description.
 class BanListError : public std::exception {
  public:
-  BanListError(BanListProblem problem, int code, std::string description, std::string path,
-               Owners owners = {}, std::string game_folder = {});
+  BanListError(BanListProblem problem, int code, std::string path, Owners owners = {},
+               std::string game_folder = {});
 
   [[nodiscard]] BanListProblem Problem() const noexcept { return problem_; }
   [[nodiscard]] int Code() const noexcept { return code_; }
-  [[nodiscard]] const char* what() const noexcept override { return description_.c_str(); }
-  [[nodiscard]] const std::string& Description() const noexcept { return description_; }
+  [[nodiscard]] const char* what() const noexcept override;
   [[nodiscard]] const std::string& Path() const noexcept { return path_; }
   [[nodiscard]] const Owners& Whose() const noexcept { return owners_; }
   [[nodiscard]] const std::string& GameFolder() const noexcept { return game_folder_; }
@@ -60,7 +60,6 @@ class BanListError : public std::exception {
  private:
   BanListProblem problem_;
   int code_;
-  std::string description_;
   std::string path_;
   Owners owners_;
   std::string game_folder_;

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -87,12 +86,12 @@ class Shown {
 
 [[noreturn]] void Fail(BanListProblem problem, int code, const std::string& path,
                        const Shown& shown) {
-  throw BanListError(problem, code, std::system_category().message(code), path, {}, shown.Game());
+  throw BanListError(problem, code, path, {}, shown.Game());
 }
 
 [[noreturn]] void Refuse(BanListProblem problem, const std::string& path, Owners owners,
                          const Shown& shown) {
-  throw BanListError(problem, 0, {}, path, std::move(owners), shown.Game());
+  throw BanListError(problem, 0, path, std::move(owners), shown.Game());
 }
 
 // A walk that failed, told in the user's terms; `missing` is the problem of a
@@ -316,7 +315,7 @@ std::string PathToWalk(const FolderName& folder, const Identity& identity) {
     return folder == "." ? std::string(pwd) : Join(pwd, folder);
   }
   const std::string path = Join(folder, kBanListPath);
-  throw BanListError(BanListProblem::kWorkingFolderUnknown, 0, {}, path, {}, folder);
+  throw BanListError(BanListProblem::kWorkingFolderUnknown, 0, path, {}, folder);
 }
 
 // The game folder as the walk holds it. Throws BanListError.
@@ -334,8 +333,7 @@ Held GameFolderHeld(Walk& walk, const std::string& walked, const Shown& shown) {
 // An empty name is no folder: it must not stand for the working directory.
 const FolderName& Named(const FolderName& folder) {
   if (folder.empty()) {
-    throw BanListError(BanListProblem::kGameFolderMissing, ENOENT,
-                       std::system_category().message(ENOENT), std::string(kBanListPath));
+    throw BanListError(BanListProblem::kGameFolderMissing, ENOENT, std::string(kBanListPath));
   }
   return folder;
 }

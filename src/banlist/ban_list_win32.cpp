@@ -9,7 +9,6 @@
 #include "walk_win32.h"
 #include "win32/dll_safety.h"
 #include "win32/narrow.h"
-#include "win32/system_text.h"
 
 namespace quorvel {
 namespace {
@@ -132,15 +131,10 @@ void Write(List& opened, const std::wstring& list) {
   if (failed != ERROR_SUCCESS) throw Failure{BanListProblem::kWriteFailed, failed, list, {}};
 }
 
-// The one place a failure becomes the report: a refusal carries no system
-// number, the rest the system's own description.
+// The one place a failure becomes the error thrown; a refusal's number is
+// already 0.
 BanListError Reported(const Failure& failure, const std::wstring& game_folder) {
-  const bool refusal = IsRefusal(failure.problem);
-  return {failure.problem,
-          refusal ? 0 : static_cast<int>(failure.code),
-          refusal ? std::string() : win32::SystemDescription(failure.code),
-          Narrow(failure.path),
-          failure.owners,
+  return {failure.problem, static_cast<int>(failure.code), Narrow(failure.path), failure.owners,
           Narrow(game_folder)};
 }
 

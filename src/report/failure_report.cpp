@@ -2,6 +2,12 @@
 
 #include <exception>
 
+#ifdef _WIN32
+#include "win32/system_text.h"
+#else
+#include <system_error>
+#endif
+
 // Every problem has its advice in every build, not only where warnings are errors.
 #pragma GCC diagnostic error "-Wswitch"
 
@@ -142,12 +148,23 @@ std::string Refusal(const BanListError& error, const TextConversion& conversion)
   }
 }
 
+// The system's own description of an error number: strerror's, in the
+// locale's encoding, on Linux; FormatMessageW's, in UTF-8, on Windows, empty
+// where it has none.
+std::string SystemText(int code) {
+#ifdef _WIN32
+  return win32::SystemDescription(static_cast<DWORD>(code));
+#else
+  return std::system_category().message(code);
+#endif
+}
+
 // Where the system has no text for a number (FormatMessageW fails), the
 // words glibc's strerror gives for one it does not know.
-std::string Description(const BanListError& error, const std::string& code,
+std::string Description(const ShownError& shown, const std::string& number,
                         const TextConversion& conversion) {
-  const std::string text = Converted(conversion.system_text, error.Description());
-  return text.empty() ? "Unknown error " + code : text;
+  const std::string text = Converted(conversion.system_text, shown.description);
+  return text.empty() ? "Unknown error " + number : text;
 }
 
 // Which folder is missing, where a folder is: the game folder named, or the
@@ -166,22 +183,28 @@ std::string WhichFolder(const BanListError& error, const TextConversion& convers
 
 }  // namespace
 
+std::optional<ShownError> ShownErrorOf(const BanListError& error) {
+  if (IsRefusal(error.Problem())) return std::nullopt;
+  return ShownError{.number = error.Code(), .description = SystemText(error.Code())};
+}
+
 FailureReport FailureReportFor(const BanListError& error, Audience audience,
                                const TextConversion& conversion) {
   const std::string file = "File: " + Converted(conversion.path, error.Path());
   const std::string advice(Advice(error.Problem(), audience));
-  if (IsRefusal(error.Problem())) {
+  const std::optional<ShownError> shown = ShownErrorOf(error);
+  if (!shown) {
     return {.title = std::string(kRefusalTitle),
             .headline = std::string(kRefusalHeadline),
             .details = Refusal(error, conversion) + std::string(kParagraphBreak) + file,
             .advice = advice};
   }
-  const std::string code = std::to_string(error.Code());
-  std::string details = "Error " + code + ": " + Description(error, code, conversion);
+  const std::string number = std::to_string(shown->number);
+  std::string details = "Error " + number + ": " + Description(*shown, number, conversion);
   if (const std::string which = WhichFolder(error, conversion); !which.empty()) {
     details += std::string(kParagraphBreak) + which;
   }
-  return {.title = "Quorvel - Error " + code,
+  return {.title = "Quorvel - Error " + number,
           .headline = std::string(kFailureHeadline),
           .details = details + std::string(kParagraphBreak) + file,
           .advice = advice};

@@ -4,6 +4,7 @@
 // with status 1.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,16 @@ struct TextConversion {
 // Who acts on the advice: the user of a window, or of the command that is
 // given the game folder.
 enum class Audience { kWindow, kCommand };
+
+// The system's error a report shows: the number the core carries and the
+// system's own description of it (strerror, FormatMessageW).
+struct ShownError {
+  int number = 0;
+  std::string description;  // as TextConversion takes it; empty where the system has none
+};
+
+// None for a refusal, which no system call made: its report says why instead.
+std::optional<ShownError> ShownErrorOf(const BanListError& error);
 
 // The report of a failed reset, its advice for that audience.
 FailureReport FailureReportFor(const BanListError& error, Audience audience,

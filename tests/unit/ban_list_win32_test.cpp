@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "banlist/problem.h"
+#include "report/failure_report.h"
 #include "test_support.h"
 
 namespace quorvel::test {
@@ -290,7 +291,7 @@ TEST(ClearBanListWin32, InAServerFolderEveryoneMayWriteOnlyAListWithOneNameIsWri
   const BanListError& error = second_name.error;
   EXPECT_EQ(error.Problem(), BanListProblem::kSecondNameRefused);
   EXPECT_EQ(error.Code(), 0);
-  EXPECT_EQ(error.Description(), "");
+  EXPECT_FALSE(ShownErrorOf(error).has_value());
   EXPECT_EQ(error.Path(), Utf8(game.Root() / kList));
   EXPECT_TRUE(error.Whose().shared_folder);
   EXPECT_FALSE(error.Whose().entry.empty());
@@ -330,7 +331,7 @@ TEST(ClearBanListWin32, SaysWhetherTheGameFolderOrItsServerFolderIsMissing) {
     ASSERT_TRUE(missing.refused);
     EXPECT_EQ(missing.error.Problem(), row.problem);
     EXPECT_EQ(missing.error.Code(), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(missing.error.Description(), SystemDescription(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(ShownErrorOf(missing.error)->description, SystemDescription(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(missing.error.GameFolder(), Utf8(row.folder));
     EXPECT_EQ(missing.error.Path(), Utf8(row.folder / kList));
   }

@@ -158,8 +158,7 @@ TEST(Documents, ShowEveryAdviceOfTheErrorBox) {
   for (const Document& document : Documents()) {
     const std::string text = ReadableSection(document);
     for (const BanListProblem problem : Problems()) {
-      std::string advice =
-          FailureReportFor(BanListError(problem, 0, "", ""), Audience::kWindow).advice;
+      std::string advice = FailureReportFor(BanListError(problem, 0, ""), Audience::kWindow).advice;
       if (advice.ends_with('.')) advice.pop_back();  // a table cell may go without
       EXPECT_TRUE(text.find(Readable(advice, Format::kText)) != std::string::npos)
           << document.path << " lacks the advice \"" << advice << "\"";

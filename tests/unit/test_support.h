@@ -48,7 +48,7 @@ struct Outcome {
   bool failed = false;
   BanListProblem problem{};
   int code = 0;
-  std::string description;
+  std::string description;  // the system's, as the report shows it; none for a refusal
   std::string path;
   std::vector<std::string> written;  // the paths the folder form reports on success
   int leaked_handles = 0;
