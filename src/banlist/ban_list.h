@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-// Relative to the game folder: the working directory, or the folder given.
+// Relative to the game folder given.
 inline constexpr std::string_view kBanListPath = "fps/server/ipBanList.CS";
 
 // One script line that sets the ban count to zero; the game reads nothing else.
@@ -73,14 +73,14 @@ using FolderName = std::wstring;
 using FolderName = std::string;
 #endif
 
-// Rewrites the ban list below the working directory as kBanListContent,
-// creating it or cutting it to zero length first. Throws BanListError; no
-// file stays open either way.
-void ClearBanList();
+// The working directory, as a folder named.
+inline FolderName WorkingFolder() { return FolderName(1, '.'); }
 
-// The same below `folder`; an empty name is no folder and is not found.
-// Returns the full path of every list written, as BanListError::Path()
-// spells it: more than one where names differ only in letter case.
+// Rewrites the ban list below `folder` as kBanListContent, creating it or
+// cutting it to zero length first; an empty name is no folder and is not
+// found. Returns the full path of every list written, as BanListError::Path()
+// spells it: more than one where names differ only in letter case. Throws
+// BanListError; no file stays open either way.
 std::vector<std::string> ClearBanList(const FolderName& folder);
 
 }  // namespace quorvel

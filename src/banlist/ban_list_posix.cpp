@@ -353,7 +353,9 @@ struct GameWalk {
   Held game;
 };
 
-std::vector<std::string> ClearBelow(const FolderName& folder) {
+}  // namespace
+
+std::vector<std::string> ClearBanList(const FolderName& folder) {
   GameWalk run(folder);
   std::vector<Found> games;
   games.push_back({.folder = std::move(run.game), .relative = ""});
@@ -364,12 +366,6 @@ std::vector<std::string> ClearBelow(const FolderName& folder) {
   }
   return written;
 }
-
-}  // namespace
-
-void ClearBanList() { ClearBelow("."); }
-
-std::vector<std::string> ClearBanList(const FolderName& folder) { return ClearBelow(folder); }
 
 OpenedFolder::~OpenedFolder() {
   if (fd_ >= 0) close(fd_);

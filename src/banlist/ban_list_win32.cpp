@@ -169,8 +169,16 @@ std::wstring ListBelow(const std::wstring& game_folder) {
   return list;
 }
 
-std::string ClearBelow(const std::wstring& game_folder) {
+}  // namespace
+
+// An empty name would make the path relative to the working directory.
+std::vector<std::string> ClearBanList(const FolderName& folder) {
+  if (folder.empty()) {
+    const std::wstring list(kBanListPath.begin(), kBanListPath.end());
+    throw Reported({BanListProblem::kGameFolderMissing, ERROR_PATH_NOT_FOUND, list, {}}, folder);
+  }
   win32::GuardRedirections();
+  const std::wstring game_folder = GameFolderOf(folder);
   const std::wstring list = ListBelow(game_folder);
   try {
     Way way = WalkToServerFolder(game_folder, list);
@@ -179,20 +187,7 @@ std::string ClearBelow(const std::wstring& game_folder) {
   } catch (const Failure& failure) {
     throw Reported(failure, game_folder);
   }
-  return Narrow(list);
-}
-
-}  // namespace
-
-void ClearBanList() { ClearBelow(GameFolderOf(L".")); }
-
-// An empty name would make the path relative to the working directory.
-std::vector<std::string> ClearBanList(const FolderName& folder) {
-  if (folder.empty()) {
-    const std::wstring list(kBanListPath.begin(), kBanListPath.end());
-    throw Reported({BanListProblem::kGameFolderMissing, ERROR_PATH_NOT_FOUND, list, {}}, folder);
-  }
-  return {ClearBelow(GameFolderOf(folder))};
+  return {Narrow(list)};
 }
 
 }  // namespace quorvel

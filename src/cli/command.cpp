@@ -52,7 +52,7 @@ int RunLine(const std::vector<FolderName>& arguments, const Streams& streams,
   }
   // The current folder, named so that its list is reported by its full path.
   const std::vector<FolderName> folders =
-      line.operands.empty() ? std::vector<FolderName>{FolderName(1, '.')} : line.operands;
+      line.operands.empty() ? std::vector<FolderName>{WorkingFolder()} : line.operands;
   int status = kAllCleared;
   for (const FolderName& folder : folders) {
     status = std::max(status, ClearOne(folder, line.quiet, streams));

@@ -6,7 +6,7 @@ namespace quorvel {
 
 std::optional<FailureReport> ClearBanListOrReport(const TextConversion& conversion) {
   try {
-    ClearBanList();
+    ClearBanList(WorkingFolder());
   } catch (const BanListError& error) {
     return FailureReportFor(error, Audience::kWindow, conversion);
   }

@@ -116,9 +116,7 @@ Outcome Observe(Reset reset) {
 
 }  // namespace
 
-Outcome RunReset() {
-  return Observe([](Outcome&) { ClearBanList(); });
-}
+Outcome RunReset() { return RunResetIn(WorkingFolder()); }
 
 Outcome RunResetIn(const FolderName& folder) {
   return Observe([&folder](Outcome& outcome) { outcome.written = ClearBanList(folder); });

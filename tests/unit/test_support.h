@@ -54,7 +54,8 @@ struct Outcome {
   int leaked_handles = 0;
 };
 
-// Runs ClearBanList in this process, counting handles before and after.
+// Runs ClearBanList on the working directory in this process, counting
+// handles before and after.
 Outcome RunReset();
 
 // The same below the folder given, whatever the working directory.
