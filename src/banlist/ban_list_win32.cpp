@@ -7,7 +7,6 @@
 #include "nt_open_win32.h"
 #include "owner_rule_win32.h"
 #include "walk_win32.h"
-#include "win32/dll_safety.h"
 #include "win32/narrow.h"
 
 namespace quorvel {
@@ -177,7 +176,6 @@ std::vector<std::string> ClearBanList(const FolderName& folder) {
     const std::wstring list(kBanListPath.begin(), kBanListPath.end());
     throw Reported({BanListProblem::kGameFolderMissing, ERROR_PATH_NOT_FOUND, list, {}}, folder);
   }
-  win32::GuardRedirections();
   const std::wstring game_folder = GameFolderOf(folder);
   const std::wstring list = ListBelow(game_folder);
   try {
