@@ -74,7 +74,7 @@ using FolderName = std::string;
 #endif
 
 // The working directory, as a folder named.
-inline FolderName WorkingFolder() { return FolderName(1, '.'); }
+inline FolderName WorkingFolder() { return {'.'}; }
 
 // Rewrites the ban list below `folder` as kBanListContent, creating it or
 // cutting it to zero length first; an empty name is no folder and is not
