@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-// Relative to the game folder: the working directory, or the folder given.
+// Relative to the game folder given.
 inline constexpr std::string_view kBanListPath = "fps/server/ipBanList.CS";
 
 // One script line that sets the ban count to zero; the game reads nothing else.
@@ -41,18 +41,18 @@ struct Owners {
   bool shared_folder = false;  // the entry's folder may be written by others than its owner
 };
 
-// A failed reset: the system's error number (errno, or GetLastError() on
-// Windows; 0 for a refusal), its description from the system, the full path
-// tried, the game folder as shown, and for a refusal, whose entries it was about.
+// A failed reset: the problem, the system's error number (errno, or
+// GetLastError() on Windows; 0 where no system call failed, as for a
+// refusal), the full path tried, the game folder as shown, and for a refusal,
+// whose entries it was about. The report looks up the system's description.
 class BanListError : public std::exception {
  public:
-  BanListError(BanListProblem problem, int code, std::string description, std::string path,
-               Owners owners = {}, std::string game_folder = {});
+  BanListError(BanListProblem problem, int code, std::string path, Owners owners = {},
+               std::string game_folder = {});
 
   [[nodiscard]] BanListProblem Problem() const noexcept { return problem_; }
   [[nodiscard]] int Code() const noexcept { return code_; }
-  [[nodiscard]] const char* what() const noexcept override { return description_.c_str(); }
-  [[nodiscard]] const std::string& Description() const noexcept { return description_; }
+  [[nodiscard]] const char* what() const noexcept override;
   [[nodiscard]] const std::string& Path() const noexcept { return path_; }
   [[nodiscard]] const Owners& Whose() const noexcept { return owners_; }
   [[nodiscard]] const std::string& GameFolder() const noexcept { return game_folder_; }
@@ -60,15 +60,10 @@ class BanListError : public std::exception {
  private:
   BanListProblem problem_;
   int code_;
-  std::string description_;
   std::string path_;
   Owners owners_;
   std::string game_folder_;
 };
-
-// The problem behind a failed open of the list, from the system's error
-// number (errno, or GetLastError() on Windows); it picks the advice shown.
-BanListProblem ProblemOfOpenError(int code);
 
 // A game folder's name as the system spells it: bytes in any encoding on
 // POSIX, UTF-16 on Windows.
@@ -78,14 +73,14 @@ using FolderName = std::wstring;
 using FolderName = std::string;
 #endif
 
-// Rewrites the ban list below the working directory as kBanListContent,
-// creating it or cutting it to zero length first. Throws BanListError; no
-// file stays open either way.
-void ClearBanList();
+// The working directory, as a folder named.
+inline FolderName WorkingFolder() { return {'.'}; }
 
-// The same below `folder`; an empty name is no folder and is not found.
-// Returns the full path of every list written, as BanListError::Path()
-// spells it: more than one where names differ only in letter case.
+// Rewrites the ban list below `folder` as kBanListContent, creating it or
+// cutting it to zero length first; an empty name is no folder and is not
+// found. Returns the full path of every list written, as BanListError::Path()
+// spells it: more than one where names differ only in letter case. Throws
+// BanListError; no file stays open either way.
 std::vector<std::string> ClearBanList(const FolderName& folder);
 
 }  // namespace quorvel

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "ban_list.h"
 #include "game_folder_posix.h"
 #include "identity_posix.h"
+#include "problem.h"
 #include "walk_posix.h"
 #include "write_all.h"
 
@@ -86,12 +86,12 @@ class Shown {
 
 [[noreturn]] void Fail(BanListProblem problem, int code, const std::string& path,
                        const Shown& shown) {
-  throw BanListError(problem, code, std::system_category().message(code), path, {}, shown.Game());
+  throw BanListError(problem, code, path, {}, shown.Game());
 }
 
 [[noreturn]] void Refuse(BanListProblem problem, const std::string& path, Owners owners,
                          const Shown& shown) {
-  throw BanListError(problem, 0, {}, path, std::move(owners), shown.Game());
+  throw BanListError(problem, 0, path, std::move(owners), shown.Game());
 }
 
 // A walk that failed, told in the user's terms; `missing` is the problem of a
@@ -112,7 +112,7 @@ class Shown {
     case WalkError::kSystem:
       break;
   }
-  Fail(ProblemOfOpenError(failure.code), failure.code, path, shown);
+  Fail(ProblemOfSystemError(failure.code), failure.code, path, shown);
 }
 
 // The names in `folder` that differ from `name` only in letter case, as the
@@ -235,13 +235,13 @@ void WriteList(Identity& identity, const Place& place, const std::string& path,
       Refuse(BanListProblem::kOwnerRefused, path,
              {.entry = UserName(found.st_uid), .other = UserName(acting)}, shown);
     }
-    Fail(ProblemOfOpenError(code), code, path, shown);
+    Fail(ProblemOfSystemError(code), code, path, shown);
   }
   struct stat opened = {};
   const int stat_error = fstat(fd, &opened) == 0 ? 0 : errno;
   if (stat_error != 0 || !S_ISREG(opened.st_mode)) {
     close(fd);
-    if (stat_error != 0) Fail(ProblemOfOpenError(stat_error), stat_error, path, shown);
+    if (stat_error != 0) Fail(ProblemOfSystemError(stat_error), stat_error, path, shown);
     Refuse(BanListProblem::kNotAFile, path, {}, shown);
   }
   try {
@@ -266,7 +266,7 @@ void CreateList(Identity& identity, const Held& server, const std::string& path,
   const int fd = openat(server.Fd(), name.c_str(), kListOpenFlags | O_CREAT | O_EXCL, 0666);
   if (fd < 0) {
     const int code = errno;
-    Fail(ProblemOfOpenError(code), code, path, shown);
+    Fail(ProblemOfSystemError(code), code, path, shown);
   }
   struct stat made = {};
   fstat(fd, &made);
@@ -315,7 +315,7 @@ std::string PathToWalk(const FolderName& folder, const Identity& identity) {
     return folder == "." ? std::string(pwd) : Join(pwd, folder);
   }
   const std::string path = Join(folder, kBanListPath);
-  throw BanListError(BanListProblem::kWorkingFolderUnknown, 0, {}, path, {}, folder);
+  throw BanListError(BanListProblem::kWorkingFolderUnknown, 0, path, {}, folder);
 }
 
 // The game folder as the walk holds it. Throws BanListError.
@@ -333,8 +333,7 @@ Held GameFolderHeld(Walk& walk, const std::string& walked, const Shown& shown) {
 // An empty name is no folder: it must not stand for the working directory.
 const FolderName& Named(const FolderName& folder) {
   if (folder.empty()) {
-    throw BanListError(BanListProblem::kGameFolderMissing, ENOENT,
-                       std::system_category().message(ENOENT), std::string(kBanListPath));
+    throw BanListError(BanListProblem::kGameFolderMissing, ENOENT, std::string(kBanListPath));
   }
   return folder;
 }
@@ -354,7 +353,9 @@ struct GameWalk {
   Held game;
 };
 
-std::vector<std::string> ClearBelow(const FolderName& folder) {
+}  // namespace
+
+std::vector<std::string> ClearBanList(const FolderName& folder) {
   GameWalk run(folder);
   std::vector<Found> games;
   games.push_back({.folder = std::move(run.game), .relative = ""});
@@ -365,26 +366,6 @@ std::vector<std::string> ClearBelow(const FolderName& folder) {
   }
   return written;
 }
-
-}  // namespace
-
-BanListProblem ProblemOfOpenError(int code) {
-  switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-      return BanListProblem::kFolderMissing;
-    case ENOSPC:
-    case EDQUOT:
-    case EIO:
-      return BanListProblem::kWriteFailed;
-    default:
-      return BanListProblem::kNotWritable;
-  }
-}
-
-void ClearBanList() { ClearBelow("."); }
-
-std::vector<std::string> ClearBanList(const FolderName& folder) { return ClearBelow(folder); }
 
 OpenedFolder::~OpenedFolder() {
   if (fd_ >= 0) close(fd_);

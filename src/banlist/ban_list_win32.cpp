@@ -7,15 +7,10 @@
 #include "nt_open_win32.h"
 #include "owner_rule_win32.h"
 #include "walk_win32.h"
-#include "win32/dll_safety.h"
 #include "win32/narrow.h"
-#include "win32/system_text.h"
 
 namespace quorvel {
 namespace {
-
-// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
-constexpr DWORD kErrorDiskQuotaExceeded = 1295;
 
 // An indexer or a virus scanner holds a file for a moment; a holder that
 // stays longer is reported.
@@ -119,7 +114,8 @@ DWORD WriteContent(HANDLE file) {
 }
 
 // Right after the open the file pointer is at 0, so the cut takes the old
-// list away. A list the run made and could not fill goes again.
+// list away. The cut, the write and the close all count as the write, as on
+// POSIX; a list the run made and could not fill goes again.
 void Write(List& opened, const std::wstring& list) {
   HANDLE file = opened.write.get();
   const DWORD cut_error = SetEndOfFile(file) != FALSE ? ERROR_SUCCESS : GetLastError();
@@ -130,24 +126,14 @@ void Write(List& opened, const std::wstring& list) {
   }
   const DWORD close_error =
       CloseHandle(opened.write.release()) != FALSE ? ERROR_SUCCESS : GetLastError();
-  if (cut_error != ERROR_SUCCESS) {
-    throw Failure{ProblemOfOpenError(static_cast<int>(cut_error)), cut_error, list, {}};
-  }
-  if (error != ERROR_SUCCESS) throw Failure{BanListProblem::kWriteFailed, error, list, {}};
-  if (close_error != ERROR_SUCCESS) {
-    throw Failure{BanListProblem::kWriteFailed, close_error, list, {}};
-  }
+  const DWORD failed = error != ERROR_SUCCESS ? error : close_error;
+  if (failed != ERROR_SUCCESS) throw Failure{BanListProblem::kWriteFailed, failed, list, {}};
 }
 
-// The one place a failure becomes the report: a refusal carries no system
-// number, the rest the system's own description.
+// The one place a failure becomes the error thrown; a refusal's number is
+// already 0.
 BanListError Reported(const Failure& failure, const std::wstring& game_folder) {
-  const bool refusal = IsRefusal(failure.problem);
-  return {failure.problem,
-          refusal ? 0 : static_cast<int>(failure.code),
-          refusal ? std::string() : win32::SystemDescription(failure.code),
-          Narrow(failure.path),
-          failure.owners,
+  return {failure.problem, static_cast<int>(failure.code), Narrow(failure.path), failure.owners,
           Narrow(game_folder)};
 }
 
@@ -182,8 +168,15 @@ std::wstring ListBelow(const std::wstring& game_folder) {
   return list;
 }
 
-std::string ClearBelow(const std::wstring& game_folder) {
-  win32::GuardRedirections();
+}  // namespace
+
+// An empty name would make the path relative to the working directory.
+std::vector<std::string> ClearBanList(const FolderName& folder) {
+  if (folder.empty()) {
+    const std::wstring list(kBanListPath.begin(), kBanListPath.end());
+    throw Reported({BanListProblem::kGameFolderMissing, ERROR_PATH_NOT_FOUND, list, {}}, folder);
+  }
+  const std::wstring game_folder = GameFolderOf(folder);
   const std::wstring list = ListBelow(game_folder);
   try {
     Way way = WalkToServerFolder(game_folder, list);
@@ -192,40 +185,7 @@ std::string ClearBelow(const std::wstring& game_folder) {
   } catch (const Failure& failure) {
     throw Reported(failure, game_folder);
   }
-  return Narrow(list);
-}
-
-}  // namespace
-
-// A full or failing drive can already stop the create; quota and device
-// errors call for the same advice as a failed write.
-BanListProblem ProblemOfOpenError(int code) {
-  switch (code) {
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND:
-      return BanListProblem::kFolderMissing;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case kErrorDiskQuotaExceeded:
-    case ERROR_NOT_READY:
-    case ERROR_CRC:
-    case ERROR_GEN_FAILURE:
-    case ERROR_IO_DEVICE:
-      return BanListProblem::kWriteFailed;
-    default:
-      return BanListProblem::kNotWritable;
-  }
-}
-
-void ClearBanList() { ClearBelow(GameFolderOf(L".")); }
-
-// An empty name would make the path relative to the working directory.
-std::vector<std::string> ClearBanList(const FolderName& folder) {
-  if (folder.empty()) {
-    const std::wstring list(kBanListPath.begin(), kBanListPath.end());
-    throw Reported({BanListProblem::kGameFolderMissing, ERROR_PATH_NOT_FOUND, list, {}}, folder);
-  }
-  return {ClearBelow(GameFolderOf(folder))};
+  return {Narrow(list)};
 }
 
 }  // namespace quorvel

@@ -1,7 +1,7 @@
 // Names below a game folder are resolved one step at a time, each step held
 // as a descriptor, so that a name planted by another user cannot steer a run
 // (root's above all) to a file nobody checked. One loop, one link budget for
-// the whole resolution, the rule checked at each step, a plain error.
+// every path a walk resolves, the rule checked at each step, a plain error.
 #pragma once
 
 #include <sys/stat.h>
@@ -63,7 +63,7 @@ enum class WalkError {
   kMissing,       // a name on the way is missing
   kNotAFolder,    // a name on the way is no folder
   kLinkRefused,   // a link the rule does not follow
-  kTooManyLinks,  // more links than one resolution follows
+  kTooManyLinks,  // more links than one walk follows
   kSystem,        // the system refused a step: `code` says why
 };
 
@@ -106,7 +106,8 @@ class Walk {
   Identity& identity_;
   int links_left_ = kMostLinksFollowed;
 
-  // As many links as the system itself follows in one path.
+  // The most links followed over all of this walk's resolutions together,
+  // the game folder's and every name below it: one budget for the whole run.
   static constexpr int kMostLinksFollowed = 40;
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "owner_rule_win32.h"
+#include "problem.h"
 
 namespace quorvel {
 namespace {
@@ -110,7 +111,7 @@ std::vector<std::wstring> ListNames() {
 
 Failure SystemFailure(NTSTATUS status, const std::wstring& list) {
   const DWORD code = Win32Error(status);
-  return {ProblemOfOpenError(static_cast<int>(code)), code, list, {}};
+  return {ProblemOfSystemError(static_cast<int>(code)), code, list, {}};
 }
 
 NTSTATUS Open(HANDLE root, std::wstring_view name, const OpenKind& kind, Handle& opened,

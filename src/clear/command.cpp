@@ -14,8 +14,8 @@ using command_line::Request;
 
 constexpr std::string_view kProgramPrefix = QUORVEL_COMMAND ": ";
 
-void Tell(const ErrorBox& box, const Streams& streams) {
-  streams.err(PrefixedLines(box, kProgramPrefix));
+void Tell(const FailureReport& report, const Streams& streams) {
+  streams.err(PrefixedLines(report, kProgramPrefix));
 }
 
 // Returns the folder's status. A run by root that cannot place the working
@@ -27,7 +27,7 @@ int ClearOne(const FolderName& folder, bool quiet, const Streams& streams) {
     }
     return kAllCleared;
   } catch (const BanListError& error) {
-    Tell(ErrorBoxFor(error, Audience::kCommand, streams.conversion), streams);
+    Tell(FailureReportFor(error, Audience::kCommand, streams.conversion), streams);
     return error.Problem() == BanListProblem::kWorkingFolderUnknown ? kWrongCommandLine
                                                                     : kSomeFailed;
   }
@@ -52,7 +52,7 @@ int RunLine(const std::vector<FolderName>& arguments, const Streams& streams,
   }
   // The current folder, named so that its list is reported by its full path.
   const std::vector<FolderName> folders =
-      line.operands.empty() ? std::vector<FolderName>{FolderName(1, '.')} : line.operands;
+      line.operands.empty() ? std::vector<FolderName>{WorkingFolder()} : line.operands;
   int status = kAllCleared;
   for (const FolderName& folder : folders) {
     status = std::max(status, ClearOne(folder, line.quiet, streams));
@@ -77,7 +77,7 @@ int Run(const std::vector<FolderName>& arguments, const Streams& streams,
   try {
     status = RunLine(arguments, streams, syntax);
   } catch (...) {
-    Tell(UnexpectedErrorBox(streams.conversion), streams);
+    Tell(UnexpectedFailureReport(streams.conversion), streams);
   }
   return Closed(status, streams);
 }

@@ -8,7 +8,7 @@
 
 #include "banlist/ban_list.h"
 #include "command_line/table.h"
-#include "report/error_box.h"
+#include "report/failure_report.h"
 
 namespace quorvel::cli {
 

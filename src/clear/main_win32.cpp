@@ -41,6 +41,7 @@ std::string AsItIs(const std::string& text) { return text; }
 
 int wmain(int argc, wchar_t** argv) {  // NOLINT(readability-identifier-naming): fixed name
   quorvel::win32::RestrictDllSearch();
+  quorvel::win32::GuardRedirections();
   const std::vector<quorvel::FolderName> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const quorvel::cli::Streams streams{.out = Out,
                                       .err = Err,

@@ -31,7 +31,7 @@ void WrapAnywhere(GtkWidget* dialog) {
 
 const TextConversion kShowable{.system_text = LocaleToUtf8, .path = DisplayName};
 
-void ShowErrorBox(GtkWidget* window, const ErrorBox& box) {
+void ShowErrorBox(GtkWidget* window, const FailureReport& box) {
   GtkWidget* dialog = gtk_message_dialog_new(
       GTK_WINDOW(window),
       static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),

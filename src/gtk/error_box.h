@@ -3,7 +3,7 @@
 
 #include <gtk/gtk.h>
 
-#include "report/error_box.h"
+#include "report/failure_report.h"
 
 namespace quorvel::gtk {
 
@@ -11,6 +11,6 @@ namespace quorvel::gtk {
 extern const TextConversion kShowable;
 
 // Shows the box owned by `window` and modal, and returns when it is closed.
-void ShowErrorBox(GtkWidget* window, const ErrorBox& box);
+void ShowErrorBox(GtkWidget* window, const FailureReport& box);
 
 }  // namespace quorvel::gtk

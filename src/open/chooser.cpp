@@ -12,7 +12,7 @@
 #include "gtk/glib_text.h"
 #include "identity.h"
 #include "open/message_box.h"
-#include "report/error_box.h"
+#include "report/failure_report.h"
 
 namespace quorvel::launcher {
 namespace {
@@ -97,7 +97,7 @@ std::optional<OpenedFolder> GameFolder(const std::string& picked) {
                    picked + " holds no " + std::string(kServerFolder) +
                        " folder. Choose the game folder (BlockLand0002), the one that holds it.");
   } catch (const BanListError& error) {
-    gtk::ShowErrorBox(nullptr, ErrorBoxFor(error, Audience::kWindow, gtk::kShowable));
+    gtk::ShowErrorBox(nullptr, FailureReportFor(error, Audience::kWindow, gtk::kShowable));
   }
   return std::nullopt;
 }

@@ -26,7 +26,7 @@
 #include "open/chooser.h"
 #include "open/message_box.h"
 #include "open/options.h"
-#include "report/error_box.h"
+#include "report/failure_report.h"
 
 namespace {
 
@@ -78,12 +78,13 @@ std::string OnTerminal(const std::string& name) { return ShownName(name); }
 int CannotEnter(const quorvel::BanListError& error) {
   using quorvel::Audience;
   const quorvel::TextConversion on_terminal{.system_text = AsItIs, .path = OnTerminal};
-  std::fputs(quorvel::PrefixedLines(ErrorBoxFor(error, Audience::kWindow, on_terminal), kLinePrefix)
-                 .c_str(),
-             stderr);
+  std::fputs(
+      quorvel::PrefixedLines(FailureReportFor(error, Audience::kWindow, on_terminal), kLinePrefix)
+          .c_str(),
+      stderr);
   if (isatty(STDERR_FILENO) == 0 && OpenDisplay()) {
     quorvel::gtk::ShowErrorBox(nullptr,
-                               ErrorBoxFor(error, Audience::kWindow, quorvel::gtk::kShowable));
+                               FailureReportFor(error, Audience::kWindow, quorvel::gtk::kShowable));
   }
   return kCannotEnter;
 }

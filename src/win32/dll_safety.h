@@ -1,4 +1,6 @@
-// The program sits in a game folder that others fill: no DLL may come from there.
+// The program sits in a game folder that others fill: no DLL may come from
+// there, and no junction of theirs may steer it. Each Windows program's entry
+// calls both guards first, once; the core sets nothing of the process itself.
 #pragma once
 
 #include <windows.h>
@@ -15,7 +17,8 @@ using SetMitigationPolicy = BOOL WINAPI(int policy, PVOID buffer, SIZE_T length)
 // Where Windows has it (11 22H2 and later), the process follows no junction
 // made by a user who is not an administrator: the policy enforced, not only
 // audited. This changes the whole process, once and for good; where the call
-// or the policy is missing, the walk's own checks stand alone.
+// or the policy is missing, the walk's own checks stand alone. The overload
+// takes the call, so that a test can stand in for it.
 void GuardRedirections();
 void GuardRedirections(SetMitigationPolicy* set_policy);
 

@@ -4,11 +4,11 @@
 
 namespace quorvel {
 
-std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion) {
+std::optional<FailureReport> ClearBanListOrReport(const TextConversion& conversion) {
   try {
-    ClearBanList();
+    ClearBanList(WorkingFolder());
   } catch (const BanListError& error) {
-    return ErrorBoxFor(error, Audience::kWindow, conversion);
+    return FailureReportFor(error, Audience::kWindow, conversion);
   }
   return std::nullopt;
 }

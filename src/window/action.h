@@ -3,20 +3,20 @@
 
 #include <optional>
 
-#include "report/error_box.h"
+#include "report/failure_report.h"
 #include "window/form.h"
 
 namespace quorvel {
 
 // Clears the ban list; the box to show where that failed, nothing where it
 // worked. Any other exception is a fault of the program and passes through.
-std::optional<ErrorBox> ClearBanListOrReport(const TextConversion& conversion = {});
+std::optional<FailureReport> ClearBanListOrReport(const TextConversion& conversion = {});
 
 // Runs the action; the box to show where it failed, nothing where it worked
 // or there is nothing to do. Any other exception passes through, as from
 // ClearBanListOrReport.
-inline std::optional<ErrorBox> RunAction(form::Action action,
-                                         const TextConversion& conversion = {}) {
+inline std::optional<FailureReport> RunAction(form::Action action,
+                                              const TextConversion& conversion = {}) {
   switch (action) {
     case form::Action::kClearBanList:
       return ClearBanListOrReport(conversion);

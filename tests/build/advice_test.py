@@ -1,4 +1,4 @@
-"""The error box's advice is found by a switch the compiler checks: a problem
+"""A failure report's advice is found by a switch the compiler checks: a problem
 added to BanListProblem without its advice stops the build, in every build."""
 
 import json
@@ -12,15 +12,15 @@ import unittest
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 BUILD = pathlib.Path(os.environ["QUORVEL_BUILD"])
-ERROR_BOX = SOURCE / "src/report/error_box.cpp"
+FAILURE_REPORT = SOURCE / "src/report/failure_report.cpp"
 HEADER = SOURCE / "src/banlist/ban_list.h"
 
 
-def compile_error_box(header_text):
-    """Compiles error_box.cpp as the build does, but with warnings only warnings,
+def compile_failure_report(header_text):
+    """Compiles failure_report.cpp as the build does, but with warnings only warnings,
     against the given ban_list.h; returns the compiler's run."""
     commands = json.loads((BUILD / "compile_commands.json").read_text())
-    entry = next(c for c in commands if pathlib.Path(c["file"]) == ERROR_BOX)
+    entry = next(c for c in commands if pathlib.Path(c["file"]) == FAILURE_REPORT)
     words = [word for word in shlex.split(entry["command"]) if word != "-Werror"]
     out = words.index("-o")
     del words[out:out + 2]
@@ -35,14 +35,14 @@ def compile_error_box(header_text):
 
 class AdviceTest(unittest.TestCase):
     def test_every_problem_has_advice(self):
-        done = compile_error_box(HEADER.read_text())
+        done = compile_failure_report(HEADER.read_text())
         self.assertEqual(done.returncode, 0, done.stderr)
 
     def test_a_problem_added_without_advice_stops_the_build(self):
         header = HEADER.read_text()
         added = re.sub(r"(enum class BanListProblem \{\n)", r"\1  kRefused,\n", header)
         self.assertNotEqual(added, header, "ban_list.h gives its problems otherwise")
-        done = compile_error_box(added)
+        done = compile_failure_report(added)
         self.assertNotEqual(done.returncode, 0)
         self.assertIn("kRefused", done.stderr)
 

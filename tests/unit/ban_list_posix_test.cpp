@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "banlist/problem.h"
 #include "test_support.h"
 #include "unprivileged.h"
 
@@ -127,7 +128,7 @@ TEST(ClearBanListPosix, EveryErrorOfTheOpenGetsTheAdviceOfItsCause) {
            Row{EDQUOT, kWriteFailed},
            Row{EIO, kWriteFailed},
        }) {
-    EXPECT_EQ(ProblemOfOpenError(row.code), row.problem) << std::strerror(row.code);
+    EXPECT_EQ(ProblemOfSystemError(row.code), row.problem) << std::strerror(row.code);
   }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "banlist/problem.h"
+#include "report/failure_report.h"
 #include "test_support.h"
 
 namespace quorvel::test {
@@ -155,6 +157,31 @@ TEST(ClearBanListWin32, FailsOnAReadOnlyListAndKeepsIt) {
   EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), old_list);
 }
 
+// A list another program has mapped into its memory cannot be cut
+// (ERROR_USER_MAPPED_FILE): the list was opened, so that is the write
+// failing, as a failed cut is on POSIX, and the old list stays.
+TEST(ClearBanListWin32, AListThatCannotBeCutIsAFailedWrite) {
+  GameFolder game;
+  game.MakeFolders("fps/server");
+  const std::string old_list = BanListWithEntries(3);
+  game.WriteFile("fps/server/ipBanList.CS", old_list);
+  HANDLE file = CreateFileW(kList.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  void* view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  const Outcome outcome = RunReset();
+  if (view != nullptr) UnmapViewOfFile(view);
+  if (mapping != nullptr) CloseHandle(mapping);
+  CloseHandle(file);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(outcome.failed);
+  EXPECT_EQ(outcome.code, ERROR_USER_MAPPED_FILE);
+  EXPECT_EQ(outcome.problem, BanListProblem::kWriteFailed);
+  EXPECT_EQ(game.ReadFile("fps/server/ipBanList.CS"), old_list);
+  EXPECT_EQ(outcome.leaked_handles, 0);
+}
+
 // Each error the create can make, and the cause whose advice fits it: a full
 // or failing drive is not a read-only list.
 TEST(ClearBanListWin32, EveryErrorOfTheOpenGetsTheAdviceOfItsCause) {
@@ -182,7 +209,7 @@ TEST(ClearBanListWin32, EveryErrorOfTheOpenGetsTheAdviceOfItsCause) {
            Row{ERROR_GEN_FAILURE, kWriteFailed},
            Row{ERROR_IO_DEVICE, kWriteFailed},
        }) {
-    EXPECT_EQ(ProblemOfOpenError(static_cast<int>(row.code)), row.problem) << row.code;
+    EXPECT_EQ(ProblemOfSystemError(static_cast<int>(row.code)), row.problem) << row.code;
   }
 }
 
@@ -264,7 +291,7 @@ TEST(ClearBanListWin32, InAServerFolderEveryoneMayWriteOnlyAListWithOneNameIsWri
   const BanListError& error = second_name.error;
   EXPECT_EQ(error.Problem(), BanListProblem::kSecondNameRefused);
   EXPECT_EQ(error.Code(), 0);
-  EXPECT_EQ(error.Description(), "");
+  EXPECT_FALSE(ShownErrorOf(error).has_value());
   EXPECT_EQ(error.Path(), Utf8(game.Root() / kList));
   EXPECT_TRUE(error.Whose().shared_folder);
   EXPECT_FALSE(error.Whose().entry.empty());
@@ -304,7 +331,7 @@ TEST(ClearBanListWin32, SaysWhetherTheGameFolderOrItsServerFolderIsMissing) {
     ASSERT_TRUE(missing.refused);
     EXPECT_EQ(missing.error.Problem(), row.problem);
     EXPECT_EQ(missing.error.Code(), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(missing.error.Description(), SystemDescription(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(ShownErrorOf(missing.error)->description, SystemDescription(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(missing.error.GameFolder(), Utf8(row.folder));
     EXPECT_EQ(missing.error.Path(), Utf8(row.folder / kList));
   }

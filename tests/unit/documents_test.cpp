@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "report/error_box.h"
+#include "banlist/problem.h"
+#include "report/failure_report.h"
 
 #ifndef _WIN32
 #include <cstring>
@@ -111,13 +112,13 @@ const std::vector<Document>& Documents() {
 }
 
 // The problem the reset gives for an error it does not tell apart.
-BanListProblem OtherErrors() { return ProblemOfOpenError(0); }
+BanListProblem OtherErrors() { return ProblemOfSystemError(0); }
 
 // The errors of a failed open that get advice of their own.
 std::vector<int> ErrorsToldApart() {
   std::vector<int> codes;
   for (int code = 1; code <= kLargestErrorCode; ++code) {
-    if (ProblemOfOpenError(code) != OtherErrors()) codes.push_back(code);
+    if (ProblemOfSystemError(code) != OtherErrors()) codes.push_back(code);
   }
   return codes;
 }
@@ -157,7 +158,7 @@ TEST(Documents, ShowEveryAdviceOfTheErrorBox) {
   for (const Document& document : Documents()) {
     const std::string text = ReadableSection(document);
     for (const BanListProblem problem : Problems()) {
-      std::string advice = ErrorBoxFor(BanListError(problem, 0, "", ""), Audience::kWindow).advice;
+      std::string advice = FailureReportFor(BanListError(problem, 0, ""), Audience::kWindow).advice;
       if (advice.ends_with('.')) advice.pop_back();  // a table cell may go without
       EXPECT_TRUE(text.find(Readable(advice, Format::kText)) != std::string::npos)
           << document.path << " lacks the advice \"" << advice << "\"";

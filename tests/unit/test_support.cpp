@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
+
+#include "report/failure_report.h"
 
 namespace quorvel::test {
 
@@ -103,7 +106,8 @@ Outcome Observe(Reset reset) {
     outcome.failed = true;
     outcome.problem = error.Problem();
     outcome.code = error.Code();
-    outcome.description = error.Description();
+    const std::optional<ShownError> shown = ShownErrorOf(error);
+    outcome.description = shown ? shown->description : "";
     outcome.path = error.Path();
   }
   outcome.leaked_handles = OpenHandleCount() - before;
@@ -112,9 +116,7 @@ Outcome Observe(Reset reset) {
 
 }  // namespace
 
-Outcome RunReset() {
-  return Observe([](Outcome&) { ClearBanList(); });
-}
+Outcome RunReset() { return RunResetIn(WorkingFolder()); }
 
 Outcome RunResetIn(const FolderName& folder) {
   return Observe([&folder](Outcome& outcome) { outcome.written = ClearBanList(folder); });

@@ -48,13 +48,14 @@ struct Outcome {
   bool failed = false;
   BanListProblem problem{};
   int code = 0;
-  std::string description;
+  std::string description;  // the system's, as the report shows it; none for a refusal
   std::string path;
   std::vector<std::string> written;  // the paths the folder form reports on success
   int leaked_handles = 0;
 };
 
-// Runs ClearBanList in this process, counting handles before and after.
+// Runs ClearBanList on the working directory in this process, counting
+// handles before and after.
 Outcome RunReset();
 
 // The same below the folder given, whatever the working directory.

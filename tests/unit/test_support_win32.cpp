@@ -1,8 +1,22 @@
 #include <windows.h>
 
 #include "test_support.h"
+#include "win32/dll_safety.h"
 
 namespace quorvel::test {
+namespace {
+
+// Both programs turn the redirection guard on at start-up, before any reset:
+// the core is tried in a process like theirs.
+class RedirectionGuard : public ::testing::Environment {
+ public:
+  void SetUp() override { win32::GuardRedirections(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kRedirectionGuard =
+    ::testing::AddGlobalTestEnvironment(new RedirectionGuard);
+
+}  // namespace
 
 int OpenHandleCount() {
   DWORD count = 0;

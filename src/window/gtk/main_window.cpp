@@ -16,11 +16,11 @@ namespace {
 // reach, those of the reset and any other: reported once, then the program ends.
 void OnPressed(GtkWidget* control, gpointer data) {
   auto& main_window = *static_cast<MainWindow*>(data);
-  std::optional<ErrorBox> box;
+  std::optional<FailureReport> box;
   try {
     box = RunAction(ControlOf(main_window, control).action, kShowable);
   } catch (...) {
-    box = UnexpectedErrorBox(kShowable);
+    box = UnexpectedFailureReport(kShowable);
   }
   if (box) ReportAndEnd(main_window, *box);
 }
@@ -92,7 +92,7 @@ void CreateMainWindow(MainWindow& main_window) {
   FollowDisplayChanges(main_window);
 }
 
-void ReportAndEnd(MainWindow& main_window, const ErrorBox& box) {
+void ReportAndEnd(MainWindow& main_window, const FailureReport& box) {
   ShowErrorBox(main_window.window, box);
   main_window.exit_status = 1;
   gtk_widget_destroy(main_window.window);

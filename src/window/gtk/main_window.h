@@ -4,7 +4,7 @@
 
 #include <gtk/gtk.h>
 
-#include "report/error_box.h"
+#include "report/failure_report.h"
 #include "window/gtk/controls.h"
 #include "window/gtk/layout.h"
 #include "window/gtk/pictures.h"
@@ -29,6 +29,6 @@ void CreateMainWindow(MainWindow& main_window);
 
 // Shows the box owned by the window, then closes the window, which ends the
 // program with status 1.
-void ReportAndEnd(MainWindow& main_window, const ErrorBox& box);
+void ReportAndEnd(MainWindow& main_window, const FailureReport& box);
 
 }  // namespace quorvel::gtk

@@ -4,7 +4,7 @@
 
 namespace quorvel::win32 {
 
-void ShowErrorBox(HWND window, const ErrorBox& box) {
+void ShowErrorBox(HWND window, const FailureReport& box) {
   MessageBoxW(window, Widen(FullText(box)).c_str(), Widen(box.title).c_str(), MB_OK | MB_ICONERROR);
 }
 

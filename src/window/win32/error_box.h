@@ -3,11 +3,11 @@
 
 #include <windows.h>
 
-#include "report/error_box.h"
+#include "report/failure_report.h"
 
 namespace quorvel::win32 {
 
 // Shows the box owned by `window` and modal, and returns when it is closed.
-void ShowErrorBox(HWND window, const ErrorBox& box);
+void ShowErrorBox(HWND window, const FailureReport& box);
 
 }  // namespace quorvel::win32

@@ -34,6 +34,7 @@ int RunMessageLoop(const MainWindow& main_window) {
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE /*hPrevInstance*/, LPWSTR lpCmdLine,
                     int nShowCmd) {
   quorvel::win32::RestrictDllSearch();
+  quorvel::win32::GuardRedirections();
   if (quorvel::win32::HasArguments(lpCmdLine)) {
     quorvel::win32::RefuseArguments();
     return quorvel::win32::kArgumentsRefused;

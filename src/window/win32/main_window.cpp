@@ -127,7 +127,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     static bool reporting = false;  // the box runs messages of its own
     if (reporting) return 0;
     reporting = true;
-    ReportAndEnd(window, UnexpectedErrorBox());
+    ReportAndEnd(window, UnexpectedFailureReport());
     return 0;
   }
 }
@@ -157,7 +157,7 @@ bool RegisterWindowClass(HINSTANCE instance) {
 // Shown owned by the window and modal; then the window goes, and with it the
 // program, with status 1: WM_DESTROY posts the one quit message. A window
 // whose state is not yet attached never gets that far, so it posts its own.
-void ReportAndEnd(HWND window, const ErrorBox& box) {
+void ReportAndEnd(HWND window, const FailureReport& box) {
   ShowErrorBox(window, box);
   if (GetWindowLongPtrW(window, GWLP_USERDATA) != 0) {
     MainWindowOf(window).exit_status = 1;

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "report/error_box.h"
+#include "report/failure_report.h"
 #include "window/form.h"
 #include "window/win32/colours.h"
 #include "window/win32/pictures.h"
@@ -38,6 +38,6 @@ bool CreateMainWindow(MainWindow& main_window, HINSTANCE instance, int show);
 
 // Shows the box owned by the window, then destroys the window, which ends the
 // program with status 1.
-void ReportAndEnd(HWND window, const ErrorBox& box);
+void ReportAndEnd(HWND window, const FailureReport& box);
 
 }  // namespace quorvel::win32

@@ -1,8 +1,14 @@
-#include "error_box.h"
+#include "report/failure_report.h"
 
 #include <exception>
+#ifndef _WIN32
+#include <system_error>
+#endif
 
 #include "identity.h"
+#ifdef _WIN32
+#include "win32/system_text.h"
+#endif
 
 // Every problem has its advice in every build, not only where warnings are errors.
 #pragma GCC diagnostic error "-Wswitch"
@@ -12,7 +18,7 @@ namespace {
 
 constexpr std::string_view kParagraphBreak = "\n\n";
 
-constexpr std::string_view kErrorBoxHeadline = "The ban list could not be cleared.";
+constexpr std::string_view kFailureHeadline = "The ban list could not be cleared.";
 constexpr std::string_view kRefusalTitle = "Quorvel - Refused";
 constexpr std::string_view kRefusalHeadline = "Quorvel refused to write the ban list.";
 constexpr std::string_view kUnexpectedErrorTitle = "Quorvel - Error";
@@ -28,8 +34,8 @@ constexpr std::string_view kFolderMissingAdvice =
     "Put Quorvel in the BlockLand0002 folder and start it from there.";
 #else
 constexpr std::string_view kFolderMissingAdvice =
-    "Start Quorvel from the applications menu and choose the BlockLand0002 folder, or run "
-    "quorvel-open with that folder.";
+    "Start Quorvel from the applications menu and choose the BlockLand0002 folder, or "
+    "run " QUORVEL_LAUNCHER " with that folder.";
 #endif
 
 // The command is told the folder; it is run again, not started.
@@ -73,7 +79,7 @@ constexpr std::string_view kRemoveListAdvice =
 constexpr std::string_view kWorkingFolderAdvice = kFolderMissingAdvice;
 #else
 constexpr std::string_view kWorkingFolderAdvice =
-    "Start Quorvel with quorvel-open and the game folder's full path.";
+    "Start Quorvel with " QUORVEL_LAUNCHER " and the game folder's full path.";
 #endif
 constexpr std::string_view kCommandWorkingFolderAdvice =
     "Give " QUORVEL_COMMAND " the game folder by its full path.";
@@ -150,12 +156,23 @@ std::string Refusal(const BanListError& error, const TextConversion& conversion)
   }
 }
 
+// The system's own description of an error number: strerror's, in the
+// locale's encoding, on Linux; FormatMessageW's, in UTF-8, on Windows, empty
+// where it has none.
+std::string SystemText(int code) {
+#ifdef _WIN32
+  return win32::SystemDescription(static_cast<DWORD>(code));
+#else
+  return std::system_category().message(code);
+#endif
+}
+
 // Where the system has no text for a number (FormatMessageW fails), the
 // words glibc's strerror gives for one it does not know.
-std::string Description(const BanListError& error, const std::string& code,
+std::string Description(const ShownError& shown, const std::string& number,
                         const TextConversion& conversion) {
-  const std::string text = Converted(conversion.system_text, error.Description());
-  return text.empty() ? "Unknown error " + code : text;
+  const std::string text = Converted(conversion.system_text, shown.description);
+  return text.empty() ? "Unknown error " + number : text;
 }
 
 // Which folder is missing, where a folder is: the game folder named, or the
@@ -174,28 +191,34 @@ std::string WhichFolder(const BanListError& error, const TextConversion& convers
 
 }  // namespace
 
-ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
-                     const TextConversion& conversion) {
+std::optional<ShownError> ShownErrorOf(const BanListError& error) {
+  if (IsRefusal(error.Problem())) return std::nullopt;
+  return ShownError{.number = error.Code(), .description = SystemText(error.Code())};
+}
+
+FailureReport FailureReportFor(const BanListError& error, Audience audience,
+                               const TextConversion& conversion) {
   const std::string file = "File: " + Converted(conversion.path, error.Path());
   const std::string advice(Advice(error.Problem(), audience));
-  if (IsRefusal(error.Problem())) {
+  const std::optional<ShownError> shown = ShownErrorOf(error);
+  if (!shown) {
     return {.title = std::string(kRefusalTitle),
             .headline = std::string(kRefusalHeadline),
             .details = Refusal(error, conversion) + std::string(kParagraphBreak) + file,
             .advice = advice};
   }
-  const std::string code = std::to_string(error.Code());
-  std::string details = "Error " + code + ": " + Description(error, code, conversion);
+  const std::string number = std::to_string(shown->number);
+  std::string details = "Error " + number + ": " + Description(*shown, number, conversion);
   if (const std::string which = WhichFolder(error, conversion); !which.empty()) {
     details += std::string(kParagraphBreak) + which;
   }
-  return {.title = "Quorvel - Error " + code,
-          .headline = std::string(kErrorBoxHeadline),
+  return {.title = "Quorvel - Error " + number,
+          .headline = std::string(kFailureHeadline),
           .details = details + std::string(kParagraphBreak) + file,
           .advice = advice};
 }
 
-ErrorBox UnexpectedErrorBox(const TextConversion& conversion) {
+FailureReport UnexpectedFailureReport(const TextConversion& conversion) {
   std::string what;
   try {
     throw;
@@ -210,12 +233,12 @@ ErrorBox UnexpectedErrorBox(const TextConversion& conversion) {
           .advice = "Start Quorvel again."};
 }
 
-std::string Body(const ErrorBox& box) {
-  return box.details + std::string(kParagraphBreak) + box.advice;
+std::string Body(const FailureReport& report) {
+  return report.details + std::string(kParagraphBreak) + report.advice;
 }
 
-std::string PrefixedLines(const ErrorBox& box, std::string_view prefix) {
-  const std::string text = FullText(box);
+std::string PrefixedLines(const FailureReport& report, std::string_view prefix) {
+  const std::string text = FullText(report);
   std::string lines(prefix);
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (text.compare(at, 2, "\n\n") == 0) ++at;
@@ -225,8 +248,8 @@ std::string PrefixedLines(const ErrorBox& box, std::string_view prefix) {
   return lines + "\n";
 }
 
-std::string FullText(const ErrorBox& box) {
-  return box.headline + std::string(kParagraphBreak) + Body(box);
+std::string FullText(const FailureReport& report) {
+  return report.headline + std::string(kParagraphBreak) + Body(report);
 }
 
 }  // namespace quorvel

@@ -1,8 +1,10 @@
 // The wording of a failure, one for the window's error box and the command's
-// message: neither front end writes any of it itself. A window shows the box
-// it is handed, owned by it and modal, then ends with status 1.
+// lines on standard error: neither front end writes any of it itself. A window
+// shows the report it is handed in a box, owned by it and modal, then ends
+// with status 1.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +12,7 @@
 
 namespace quorvel {
 
-struct ErrorBox {
+struct FailureReport {
   std::string title;  // "Quorvel - Error N": the number stays readable even where the text is not
   std::string headline;  // what failed, in one sentence
   std::string details;   // the error number and the system's description, the path tried
@@ -29,23 +31,33 @@ struct TextConversion {
 // given the game folder.
 enum class Audience { kWindow, kCommand };
 
-// The box for a failed reset, its advice for that audience.
-ErrorBox ErrorBoxFor(const BanListError& error, Audience audience,
-                     const TextConversion& conversion = {});
+// The system's error a report shows: the number the core carries and the
+// system's own description of it (strerror, FormatMessageW).
+struct ShownError {
+  int number = 0;
+  std::string description;  // as TextConversion takes it; empty where the system has none
+};
+
+// None for a refusal, which no system call made: its report says why instead.
+std::optional<ShownError> ShownErrorOf(const BanListError& error);
+
+// The report of a failed reset, its advice for that audience.
+FailureReport FailureReportFor(const BanListError& error, Audience audience,
+                               const TextConversion& conversion = {});
 
 // A fault of the program itself, caught at the front end's one edge: the same
-// kind of box, with the exception's own text. Call it only inside a catch block.
-ErrorBox UnexpectedErrorBox(const TextConversion& conversion = {});
+// kind of report, with the exception's own text. Call it only inside a catch block.
+FailureReport UnexpectedFailureReport(const TextConversion& conversion = {});
 
 // Everything below the headline, as one text.
-std::string Body(const ErrorBox& box);
+std::string Body(const FailureReport& report);
 
 // Headline and body as one text, for a box that shows a single message.
-std::string FullText(const ErrorBox& box);
+std::string FullText(const FailureReport& report);
 
-// The box's text for standard error: a paragraph a line, each line starting
+// The report's text for standard error: a paragraph a line, each line starting
 // with `prefix` (the program's name), so that a journal that keeps each line
 // as a record of its own can still find it all. Ends with a newline.
-std::string PrefixedLines(const ErrorBox& box, std::string_view prefix);
+std::string PrefixedLines(const FailureReport& report, std::string_view prefix);
 
 }  // namespace quorvel
