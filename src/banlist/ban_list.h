@@ -41,10 +41,11 @@ struct Owners {
   bool shared_folder = false;  // the entry's folder may be written by others than its owner
 };
 
-// A failed reset: the problem, the system's error number (errno, or
-// GetLastError() on Windows; 0 where no system call failed, as for a
-// refusal), the full path tried, the game folder as shown, and for a refusal,
-// whose entries it was about. The report looks up the system's description.
+// A failed reset. Code() is the system's error number: errno, or
+// GetLastError() on Windows, and 0 where no system call failed, as for a
+// refusal. Path() is the full path tried and GameFolder() the game folder as
+// shown; Whose() names the owners a refusal is about. The report looks up the
+// system's description of Code().
 class BanListError : public std::exception {
  public:
   BanListError(BanListProblem problem, int code, std::string path, Owners owners = {},
@@ -76,11 +77,11 @@ using FolderName = std::string;
 // The working directory, as a folder named.
 inline FolderName WorkingFolder() { return {'.'}; }
 
-// Rewrites the ban list below `folder` as kBanListContent, creating it or
-// cutting it to zero length first; an empty name is no folder and is not
-// found. Returns the full path of every list written, as BanListError::Path()
-// spells it: more than one where names differ only in letter case. Throws
-// BanListError; no file stays open either way.
+// Rewrites the ban list below `folder` as kBanListContent: creates it, or
+// cuts it to zero length first. An empty name is no folder and is not found.
+// Returns the full path of every list written, in the form BanListError::Path()
+// uses; there is more than one where names differ only in letter case.
+// Throws BanListError. No file stays open either way.
 std::vector<std::string> ClearBanList(const FolderName& folder);
 
 }  // namespace quorvel

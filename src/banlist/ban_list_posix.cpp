@@ -29,8 +29,8 @@ namespace {
 constexpr std::string_view kListFolder = kBanListPath.substr(0, kBanListPath.rfind('/'));
 constexpr std::string_view kListName = kBanListPath.substr(kBanListPath.rfind('/') + 1);
 
-// Never blocking, so that a FIFO cannot hold the run; never through a link,
-// which only the walk follows; never with O_TRUNC, so that nothing is cut
+// O_NONBLOCK, so that opening a FIFO cannot stall the run; O_NOFOLLOW,
+// because only the walk follows links; no O_TRUNC, so that nothing is cut
 // before the checks.
 constexpr int kListOpenFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
@@ -115,16 +115,17 @@ class Shown {
   Fail(ProblemOfSystemError(failure.code), failure.code, path, shown);
 }
 
-// The names in `folder` that differ from `name` only in letter case, as the
-// game matches names: the exact one first, the others in byte order. Just
-// `name` where none is or the folder cannot be listed; its step then says
-// what is wrong.
+// The names in `folder` that equal `name` ignoring ASCII letter case, as the
+// game matches names: the exact one first, the others in byte order. Where
+// none matches or the folder cannot be listed, just `name`: resolving it then
+// reports what is wrong.
 std::vector<std::string> Spellings(const Held& folder, std::string_view name, Identity& identity) {
   std::vector<std::string> found;
   const int listing = identity.ActAs(folder.Acting()) == 0
                           ? openat(folder.Fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
                           : -1;
-  // Read straight from the system: a run over many folders lists three each.
+  // Read with getdents64 into one buffer: a run may list three folders for
+  // each of many game folders.
   alignas(dirent64) std::array<char, kListingBuffer> buffer{};
   for (ssize_t size = 0;
        listing >= 0 && (size = getdents64(listing, buffer.data(), buffer.size())) > 0;) {
@@ -136,7 +137,7 @@ std::vector<std::string> Spellings(const Held& folder, std::string_view name, Id
     }
   }
   if (listing >= 0) close(listing);
-  if (found.empty()) found.emplace_back(name);  // its step then says it is missing
+  if (found.empty()) found.emplace_back(name);  // resolving it then finds it missing
   std::ranges::sort(found, [name](const std::string& a, const std::string& b) {
     return (a == name) != (b == name) ? a == name : a < b;
   });
@@ -149,9 +150,9 @@ struct Found {
   std::string relative;
 };
 
-// Every folder below `from` whose names match `path` in letter case as the
-// game reads them. A refusal stops the run; where none is there, the first
-// failure says what is missing.
+// Every folder below the folders in `from` whose names match `path`,
+// ignoring letter case as the game does. A refusal stops the run. Where no
+// folder matches, the first missing name is reported.
 std::vector<Found> FoldersBelow(Walk& walk, Identity& identity, std::vector<Found> from,
                                 std::string_view path, const Shown& shown) {
   std::optional<std::pair<int, std::string>> first_missing;
@@ -191,17 +192,17 @@ int Rewrite(int fd) {
                   kBanListContent);
 }
 
-// Writes and closes; Linux releases the descriptor even when close reports an
-// error, so it is never retried, and a late write error shows up there.
+// Writes and closes. Linux releases the descriptor even when close() fails,
+// so close() is not retried; a write error reported late shows up there.
 int RewriteAndClose(int fd) {
   const int write_error = Rewrite(fd);
   const int close_error = close(fd) == 0 ? 0 : errno;
   return write_error != 0 ? write_error : close_error;
 }
 
-// A file with a second name is written only where its folder's owner owns it
-// and no one else may write the folder: elsewhere the name may have been made
-// for a file its maker could not write.
+// A file with a second name (st_nlink > 1) is written only if the folder's
+// owner owns the file and OthersMayWrite() is false for the folder. Elsewhere
+// the name may have been made for a file its maker could not write.
 void CheckSecondName(const Held& folder, const struct stat& file, const std::string& path,
                      const Shown& shown) {
   const bool shared = OthersMayWrite(folder.Info());
@@ -213,13 +214,14 @@ void CheckSecondName(const Held& folder, const struct stat& file, const std::str
          shown);
 }
 
-// The list found at `place`: a regular file, checked by what was opened.
+// Writes the list found at `place`. It must be a regular file, as fstat()
+// on the opened descriptor tells, not a look at the name.
 void WriteList(Identity& identity, const Place& place, const std::string& path,
                const Shown& shown) {
   const struct stat& found = place.entry->Info();
-  // A device or a socket is refused without opening it. A FIFO is opened, to
-  // tell one without a reader (a system error) from one with a reader, and a
-  // folder, which the system refuses to open for writing.
+  // A device or a socket is refused without opening it. A FIFO is opened: one
+  // without a reader fails with the system's error, one with a reader is
+  // refused below. A folder is opened too, and the system's error reported.
   if (S_ISCHR(found.st_mode) || S_ISBLK(found.st_mode) || S_ISSOCK(found.st_mode)) {
     Refuse(BanListProblem::kNotAFile, path, {}, shown);
   }
@@ -245,7 +247,7 @@ void WriteList(Identity& identity, const Place& place, const std::string& path,
     Refuse(BanListProblem::kNotAFile, path, {}, shown);
   }
   try {
-    CheckSecondName(place.folder, opened, path, shown);  // swapped in since it was looked at
+    CheckSecondName(place.folder, opened, path, shown);  // another file may have the name now
   } catch (const BanListError&) {
     close(fd);
     throw;
@@ -255,8 +257,9 @@ void WriteList(Identity& identity, const Place& place, const std::string& path,
   }
 }
 
-// A list made where none is, only if nothing took its name meanwhile. One the
-// run made but could not write is removed again: it was never the game's.
+// Creates the list where there is none, with O_EXCL so that a file made
+// meanwhile is not taken over. A list this run made but could not write is
+// removed: it was never the game's.
 void CreateList(Identity& identity, const Held& server, const std::string& path,
                 const Shown& shown) {
   const std::string name(kListName);
@@ -280,8 +283,9 @@ void CreateList(Identity& identity, const Held& server, const std::string& path,
   }
 }
 
-// Every spelling of the list in one server folder cleared, or a new list
-// made under the name as the game path spells it; returns the paths written.
+// Clears every spelling of the list in one server folder; where there is
+// none, creates it under the name kBanListPath gives. Adds the paths written
+// to `written`.
 void ClearListsIn(Walk& walk, Identity& identity, const Found& server, const Shown& shown,
                   std::vector<std::string>& written) {
   bool any = false;
@@ -303,8 +307,9 @@ void ClearListsIn(Walk& walk, Identity& identity, const Found& server, const Sho
   written.push_back(path);
 }
 
-// Run by root, a relative folder is placed by the path the shell says the
-// working directory has, never by how it was reached: that path is walked.
+// Run by root, a relative folder is walked from the root along $PWD, once PWD
+// is known to name the working directory. Each folder on that path is then
+// checked, which opening "." would skip.
 std::string PathToWalk(const FolderName& folder, const Identity& identity) {
   if (folder.starts_with('/') || !identity.Privileged()) return folder;
   const char* pwd = std::getenv("PWD");
@@ -318,7 +323,8 @@ std::string PathToWalk(const FolderName& folder, const Identity& identity) {
   throw BanListError(BanListProblem::kWorkingFolderUnknown, 0, path, {}, folder);
 }
 
-// The game folder as the walk holds it. Throws BanListError.
+// Opens the game folder through the walk, as an O_PATH descriptor. Throws
+// BanListError.
 Held GameFolderHeld(Walk& walk, const std::string& walked, const Shown& shown) {
   std::variant<Held, WalkFailure> opened = walk.OpenFolder(walked);
   if (auto* failure = std::get_if<WalkFailure>(&opened)) {
@@ -338,8 +344,9 @@ const FolderName& Named(const FolderName& folder) {
   return folder;
 }
 
-// What every door starts with: the run's identity and walk, and the game
-// folder named, held. Throws BanListError.
+// What ClearBanList() and OpenGameFolder() start with: the run's identity and
+// walk, and the game folder named, open as an O_PATH descriptor. Throws
+// BanListError.
 struct GameWalk {
   explicit GameWalk(const FolderName& folder)
       : walked(PathToWalk(Named(folder), identity)),

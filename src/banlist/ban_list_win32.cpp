@@ -12,19 +12,20 @@
 namespace quorvel {
 namespace {
 
-// An indexer or a virus scanner holds a file for a moment; a holder that
-// stays longer is reported.
+// An indexer or a virus scanner keeps a file open for a moment; a sharing
+// violation that lasts longer is reported.
 constexpr ULONGLONG kSharingRetryMilliseconds = 500;
 constexpr DWORD kSharingRetryPauseMilliseconds = 25;
 
 constexpr ULONG kListOptions =
     FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_COMPLETE_IF_OPLOCKED;
-// The list's entry as itself, held without FILE_SHARE_DELETE while it is
-// checked, so that the file checked is the file written.
+// The list's entry itself, a link not followed. It is opened without
+// FILE_SHARE_DELETE and kept open while it is checked, so that the file
+// checked is the file written.
 constexpr OpenKind kLookAtList{FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
                                kListOptions | FILE_OPEN_REPARSE_POINT, true};
-// What a link that is the list leads to, once the rule allows it.
+// What a link named as the list leads to, opened for Followed() to check.
 constexpr OpenKind kFollowList{FILE_READ_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN, kListOptions, false};
 // The checked file itself, opened again through its handle. Readers such as
@@ -36,7 +37,7 @@ constexpr OpenKind kMakeList{GENERIC_WRITE | DELETE | SYNCHRONIZE, FILE_SHARE_RE
                              kListOptions | FILE_OPEN_REPARSE_POINT, true};
 
 struct List {
-  Handle checked;  // the look at what is written, held to the end
+  Handle checked;  // the checked file, kept open until the write is done
   Handle write;
   bool made = false;
 };
@@ -47,7 +48,8 @@ DWORD NumberOfNames(HANDLE file) {
   return info.NumberOfLinks;
 }
 
-// A file with a second name is written only where the rule allows.
+// A file with a second name is written only where MayWriteSecondName()
+// allows: the folder's owner owns the file and no one else may write the folder.
 void CheckSecondName(HANDLE server, HANDLE file, const std::wstring& list) {
   if (NumberOfNames(file) == 1) return;
   const Security folder = SecurityOf(server);
@@ -60,9 +62,9 @@ void CheckSecondName(HANDLE server, HANDLE file, const std::wstring& list) {
                 {OwnerName(own.get()), shared ? std::string() : OwnerName(folder.get()), shared}};
 }
 
-// What was opened is what counts: a file on a disk; a link that is the list
-// followed only where the rule allows; a second name only where it is the
-// folder owner's.
+// Checks the opened handle, not the name: it must be a disk file. A link
+// named as the list is followed only where Followed() allows, and a file with
+// a second name is written only where CheckSecondName() allows.
 Handle CheckedList(Way& way, Handle look, const std::wstring& name, const std::wstring& list) {
   if (IsLink(look.get())) look = Followed(way, std::move(look), name, list, kFollowList, list);
   if (GetFileType(look.get()) != FILE_TYPE_DISK) {
@@ -86,8 +88,9 @@ NTSTATUS TryOpen(Way& way, const std::wstring& name, const std::wstring& list, L
   return Open(opened.checked.get(), L"", kWriteChecked, opened.write, list);
 }
 
-// A list made by someone else between the look and the create is looked at
-// on the next try; a holder that lets go soon is waited for.
+// A list made by someone else between the look and the create is checked on
+// the next try. A sharing violation that ends within
+// kSharingRetryMilliseconds is waited out.
 List OpenList(Way& way, const std::wstring& list) {
   const std::wstring name = ListNames().back();
   const ULONGLONG deadline = GetTickCount64() + kSharingRetryMilliseconds;
@@ -113,9 +116,9 @@ DWORD WriteContent(HANDLE file) {
   return written == size ? ERROR_SUCCESS : ERROR_HANDLE_DISK_FULL;
 }
 
-// Right after the open the file pointer is at 0, so the cut takes the old
-// list away. The cut, the write and the close all count as the write, as on
-// POSIX; a list the run made and could not fill goes again.
+// Right after the open the file pointer is at 0, so SetEndOfFile() cuts the
+// old list away. A failed cut, write or close is kWriteFailed, as on POSIX.
+// A list this run made and could not fill is deleted.
 void Write(List& opened, const std::wstring& list) {
   HANDLE file = opened.write.get();
   const DWORD cut_error = SetEndOfFile(file) != FALSE ? ERROR_SUCCESS : GetLastError();

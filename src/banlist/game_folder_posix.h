@@ -1,6 +1,6 @@
-// The doors that enter a game folder before any reset (the launcher and its
-// chooser) take the same walk a reset takes, and hold the folder they
-// checked, so that the folder entered is the folder checked.
+// The launcher and its folder chooser open a game folder before any reset.
+// They resolve it by the walk a reset takes and keep it open as an O_PATH
+// descriptor, so that the folder entered is the folder checked.
 #pragma once
 
 #include <sys/types.h>
@@ -25,7 +25,8 @@ class OpenedFolder {
   [[nodiscard]] int Fd() const noexcept { return fd_; }
   [[nodiscard]] const std::string& Path() const noexcept { return path_; }
 
-  // Whether fps/server is below it, by the letter-case rules of a reset.
+  // Whether fps/server is below it, names matched ignoring letter case as a
+  // reset matches them.
   [[nodiscard]] bool HoldsServerFolder() const;
 
  private:

@@ -1,6 +1,7 @@
-// A run by root works in each folder as the user who controls it, so that
-// what it creates belongs to the game's user and the kernel's own permission
-// checks apply to every name that user could have planted.
+// A run by root works in each folder with the file-system identity of the
+// user who owns the path there (see Walk::ActingIn), so that what it creates
+// belongs to the game's user and the kernel's own permission checks apply to
+// every name that user could have planted.
 #pragma once
 
 #include <sys/types.h>

@@ -1,5 +1,5 @@
-// One name opened relative to a handle held for the folder it is in, through
-// ntdll: the Win32 calls take only whole paths, which others may rearrange.
+// One name opened through ntdll, relative to an open handle of its folder:
+// the Win32 calls take only whole paths, which others may rearrange.
 #pragma once
 
 #include <windows.h>
@@ -18,7 +18,8 @@ inline constexpr NTSTATUS kStatusObjectNameCollision = static_cast<NTSTATUS>(0xC
 inline constexpr NTSTATUS kStatusObjectPathNotFound = static_cast<NTSTATUS>(0xC000003A);
 inline constexpr NTSTATUS kStatusSharingViolation = static_cast<NTSTATUS>(0xC0000043);
 inline constexpr NTSTATUS kStatusNotADirectory = static_cast<NTSTATUS>(0xC0000103);
-// A success: the open completed at once while a holder's oplock is broken.
+// A success: the open completed at once while another process's oplock is
+// broken.
 inline constexpr NTSTATUS kStatusOplockBreakInProgress = static_cast<NTSTATUS>(0x00000108);
 
 struct HandleCloser {
@@ -35,7 +36,7 @@ struct OpenKind {
   ULONG share;
   ULONG disposition;
   ULONG options;
-  bool dont_reparse;  // refuse any reparse point met on the way (Windows 10 1607+)
+  bool dont_reparse;  // refuse any reparse point on the path (Windows 10 1607+)
 };
 
 // The object attributes of one open, with the storage they point into: a
@@ -55,7 +56,7 @@ class ObjectAttributes {
 };
 
 // Opens `name` relative to `root` (nullptr: `name` is a full NT name), empty
-// to open `root` itself again. Returns the status; `opened` holds the handle
+// to open `root` itself again. Returns the status; `opened` gets the handle
 // whenever the status is a success, an oplock break among them.
 NTSTATUS OpenRelative(HANDLE root, std::wstring_view name, const OpenKind& kind, Handle& opened);
 

@@ -14,7 +14,8 @@ namespace {
 constexpr const wchar_t* kTrustedInstaller =
     L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
 
-// What lets a holder plant, swap or remove an entry, or give itself that.
+// The rights that let a trustee add, swap or remove an entry, or grant itself
+// those rights.
 constexpr ACCESS_MASK kWriteRights = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD |
                                      WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 

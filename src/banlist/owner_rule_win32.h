@@ -1,6 +1,7 @@
-// Junctions and symbolic links may be made by any user, and a folder may be
-// filled by whoever its DACL lets: the rule that decides what is trusted in a
-// folder, on security descriptors alone, so that it can be tried on any.
+// Which links are followed and which files with a second name are written.
+// Any user may make a junction or a symbolic link, and anyone a folder's DACL
+// lets may add entries to it. The checks read security descriptors alone, so
+// that tests can try them on any.
 #pragma once
 
 #include <windows.h>

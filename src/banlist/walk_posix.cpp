@@ -26,8 +26,8 @@ std::optional<Held> Opened(int fd) {
   return Held(fd, info, 0);
 }
 
-// The next name of `path`, taken off its front; the separator after it stays,
-// so that a link's target put in front ends where the path went on before.
+// Takes the next name off the front of `path`. The separator after it stays,
+// so that a link's target put in front stays apart from the names after it.
 std::string NextName(std::string& path) {
   const std::size_t start = path.find_first_not_of('/');
   if (start == std::string::npos) {
@@ -40,8 +40,8 @@ std::string NextName(std::string& path) {
   return name;
 }
 
-// A link's target whose end the walk can tell: without trailing separators,
-// which would leave one behind when it is used up.
+// A link's target without trailing separators, so that the walk can tell
+// where it ends: a trailing one would be left over once the target is used up.
 std::string TargetPath(std::string target) {
   while (target.size() > 1 && target.ends_with('/')) target.pop_back();
   return target;
@@ -119,7 +119,8 @@ uid_t Walk::ActingIn(const struct stat& folder, uid_t before) const {
   return before != 0 ? before : folder.st_uid;
 }
 
-// The entry itself, never what a link names, looked up as the folder's user.
+// Opens the entry itself, never what a link names, as the user the folder's
+// Acting() gives.
 std::optional<Held> Walk::Look(const Held& folder, const std::string& name) {
   if (const int code = identity_.ActAs(folder.Acting()); code != 0) {
     errno = code;
@@ -148,7 +149,7 @@ Resolved Walk::Resolve(const Held& start, std::string_view path, const std::stri
   std::string name = ".";
   std::optional<Held> entry = start.Borrowed();
   for (;;) {
-    // A link is judged by what its whole target led to.
+    // A link is checked once its whole target is resolved, by the entry reached.
     while (!links.empty() && todo.size() == links.back().left) {
       const uid_t owner = links.back().owner;
       if (!entry) return Refused(at, owner, std::nullopt, false);
@@ -189,8 +190,9 @@ Resolved Walk::Resolve(const Held& start, std::string_view path, const std::stri
     if (!entry) return Failed(WalkError::kSystem, errno, at);
     if (target != "/") todo.insert(0, target);
   }
-  // An entry that is still the caller's start outlives it only as a copy; the
-  // folder may stay the start, which the caller holds while it uses the place.
+  // An entry that is still the caller's start is returned as a duplicate, so it
+  // outlives the start. The folder may be the start itself, which the caller
+  // keeps open while it uses the place.
   if (entry && !entry->Owned()) entry = entry->Duplicate();
   return Place{.folder = std::move(folder), .name = name, .entry = std::move(entry)};
 }

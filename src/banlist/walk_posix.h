@@ -1,7 +1,8 @@
-// Names below a game folder are resolved one step at a time, each step held
-// as a descriptor, so that a name planted by another user cannot steer a run
-// (root's above all) to a file nobody checked. One loop, one link budget for
-// every path a walk resolves, the rule checked at each step, a plain error.
+// Paths are resolved one name at a time, each folder kept open as an O_PATH
+// descriptor, so that a name planted by another user cannot steer a run (a
+// run by root above all) to a file nobody checked. Every link met is checked,
+// one link budget covers every path a Walk resolves, and a failure comes back
+// as plain WalkFailure data.
 #pragma once
 
 #include <sys/stat.h>
@@ -16,8 +17,9 @@
 
 namespace quorvel {
 
-// An O_PATH descriptor, what fstat said of it when it was opened, and the
-// user whose file-system identity works in it (a folder's own, for root).
+// An O_PATH descriptor, its fstat() result from when it was opened, and the
+// user whose file-system identity a run uses in it. For a run by root, that is
+// the owner of the first entry on the path that root does not own.
 class Held {
  public:
   Held() = default;
@@ -33,8 +35,8 @@ class Held {
   [[nodiscard]] uid_t Acting() const noexcept { return acting_; }
   [[nodiscard]] bool IsFolder() const noexcept { return S_ISDIR(info_.st_mode); }
   [[nodiscard]] Held Duplicate() const;
-  // The same descriptor, left open when this one goes: a walk starts from a
-  // folder its caller holds without a system call to copy it.
+  // The same descriptor, not closed when the copy is destroyed: a walk starts
+  // from a folder its caller keeps open without a system call to duplicate it.
   [[nodiscard]] Held Borrowed() const;
   [[nodiscard]] bool Owned() const noexcept { return owned_; }
   void SetActing(uid_t acting) noexcept { acting_ = acting; }
@@ -46,13 +48,15 @@ class Held {
   bool owned_ = true;
 };
 
-// A folder that others than its owner may write: any of them could have put
-// a name there, so it is trusted no further than they are.
+// Whether the folder's group or others may write it (S_IWGRP, S_IWOTH). Any
+// of them could have put a name there, so no link in it is followed and no
+// file with a second name in it is written.
 bool OthersMayWrite(const struct stat& folder);
 
-// Where a resolution ended: the folder holding the last name (which may be
-// the start, valid while the caller holds it), that name, and the entry itself
-// (never a link), or no entry where nothing has the name.
+// Where a resolution ended: the folder that contains the last name, that
+// name, and the entry itself (never a link), or no entry where nothing has the
+// name. The folder may be the caller's start, valid while the caller keeps
+// that open.
 struct Place {
   Held folder;
   std::string name;
@@ -60,16 +64,16 @@ struct Place {
 };
 
 enum class WalkError {
-  kMissing,       // a name on the way is missing
-  kNotAFolder,    // a name on the way is no folder
-  kLinkRefused,   // a link the rule does not follow
+  kMissing,       // a name on the path is missing
+  kNotAFolder,    // a name on the path is no folder
+  kLinkRefused,   // a link that Walk does not follow
   kTooManyLinks,  // more links than one walk follows
   kSystem,        // the system refused a step: `code` says why
 };
 
 // A failed resolution: why, the system's errno, the path as far as it went,
 // and for a refused link its owner, its target's (none: it leads nowhere)
-// and whether its folder is shared.
+// and whether OthersMayWrite() is true for its folder.
 struct WalkFailure {
   WalkError error;
   int code = 0;
@@ -81,17 +85,16 @@ struct WalkFailure {
 
 using Resolved = std::variant<Place, WalkFailure>;
 
-// Resolves a path of names from `start` with `identity` acting as the rule
-// says at each folder. A link is followed only from a folder that no one but
-// its owner may write, and only where its own owner (or root) owns what it
-// leads to; a link that leads nowhere is refused. `shown` is the path as a
-// report names `start`. Where `start` is null the path is absolute or
-// relative to the working directory.
+// Resolves paths one name at a time; in each folder `identity` works as the
+// user ActingIn() picks. A link is followed only from a folder for which
+// OthersMayWrite() is false, and only to an entry the link's owner owns,
+// unless root owns the link. A link that leads nowhere is refused.
 class Walk {
  public:
   explicit Walk(Identity& identity) : identity_(identity) {}
 
-  // The place of the last name of `path` below `start`.
+  // The place of the last name of `path` below `start`; `shown` is the path a
+  // report names `start` by.
   Resolved Resolve(const Held& start, std::string_view path, const std::string& shown);
 
   // The folder `path` names: from the root where it is absolute, else from

@@ -8,8 +8,9 @@
 namespace quorvel {
 namespace {
 
-// Folders are held without FILE_SHARE_DELETE, so none is renamed or
-// removed while held; traversal is the data access that makes that count.
+// Folders are opened without FILE_SHARE_DELETE, so none can be renamed or
+// removed while its handle is open. FILE_TRAVERSE is the data access that
+// makes the share mode apply.
 constexpr ACCESS_MASK kLookAccess =
     FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL | SYNCHRONIZE;
 constexpr ULONG kFolderOptions =
@@ -22,15 +23,15 @@ constexpr OpenKind kRoot{kLookAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_O
 // A folder's entry as itself, a junction not followed.
 constexpr OpenKind kLookAtFolder{kLookAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
                                  kFolderOptions | FILE_OPEN_REPARSE_POINT, true};
-// What a junction leads to, once the rule allows it.
+// What a junction leads to, opened for Followed() to check.
 constexpr OpenKind kFollowFolder{kLookAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
                                  kFolderOptions, false};
 
 // ERROR_OPLOCK_BREAK_IN_PROGRESS, which MinGW's headers lack.
 constexpr DWORD kErrorOplockBreakInProgress = 742;
 
-// The list's path is reported as the game folder's, with the system's
-// number for a path whose folder is missing.
+// Statuses that mean a name on the path is missing. FailMissingOr() reports
+// them as ERROR_PATH_NOT_FOUND, naming the list.
 bool IsMissing(NTSTATUS status) {
   return status == kStatusObjectNameNotFound || status == kStatusObjectPathNotFound ||
          status == kStatusNotADirectory;
@@ -89,8 +90,8 @@ std::wstring Below(const std::wstring& folder, const std::wstring& name) {
   return folder + (folder.ends_with(L'\\') ? L"" : L"\\") + name;
 }
 
-// One folder on the way: its entry looked at as itself, followed where it is
-// a link the rule allows; held either way.
+// One folder on the path: its entry opened as itself, followed where it is a
+// link Followed() allows, and kept open in `way` either way.
 void Enter(Way& way, const std::wstring& name, const std::wstring& shown, BanListProblem missing,
            const std::wstring& list) {
   Handle entry;

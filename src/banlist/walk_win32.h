@@ -1,5 +1,5 @@
-// The way from a full path's root to the server folder, each folder opened
-// relative to the one before it and held until the list is closed, so that
+// Each folder from a full path's root to the server folder, opened relative
+// to its parent and kept open as a handle until the list is closed, so that
 // nothing checked can be swapped under the run.
 #pragma once
 
@@ -22,7 +22,8 @@ struct Failure {
   Owners owners;
 };
 
-// Every handle of the walk, the folder reached last.
+// The open handles of every folder and followed link on the path; Folder()
+// is the folder reached last.
 class Way {
  public:
   [[nodiscard]] HANDLE Folder() const { return held_.back().get(); }
@@ -32,13 +33,14 @@ class Way {
   std::vector<Handle> held_;
 };
 
-// Holds the folders of `game_folder` (a full path) from its root down, then
-// its fps and server folders, under the rule: a link only in a folder no one
-// else may write, and only to its own owner's. Throws Failure, naming `list`.
+// Opens each folder of `game_folder` (a full path) from its root down, then
+// its fps and server folders, and keeps them open. A link is followed only
+// where MayFollow() allows: in a folder no one else may write, to an entry the
+// link's owner owns. Throws Failure, naming `list`.
 Way WalkToServerFolder(const std::wstring& game_folder, const std::wstring& list);
 
 // Opens `name` relative to `root`, failing with `list` at once where the
-// open found an oplock being broken: the run never waits on a holder.
+// open breaks another process's oplock: the run never waits for that process.
 NTSTATUS Open(HANDLE root, std::wstring_view name, const OpenKind& kind, Handle& opened,
               const std::wstring& list);
 
@@ -46,9 +48,9 @@ NTSTATUS Open(HANDLE root, std::wstring_view name, const OpenKind& kind, Handle&
 // that stands for another name. Other reparse points are the entry itself.
 bool IsLink(HANDLE entry);
 
-// Follows the link `link`, named `name` in the way's folder and shown as
-// `shown`, where the rule allows, and holds the link; returns what it leads
-// to, opened as `kind`.
+// Follows `link`, named `name` in way.Folder() and shown as `shown`, where
+// MayFollow() allows, and keeps the link's handle in `way`. Returns what the
+// link leads to, opened as `kind`.
 Handle Followed(Way& way, Handle link, std::wstring_view name, const std::wstring& shown,
                 const OpenKind& kind, const std::wstring& list);
 

@@ -18,8 +18,9 @@ void Tell(const FailureReport& report, const Streams& streams) {
   streams.err(PrefixedLines(report, kProgramPrefix));
 }
 
-// Returns the folder's status. A run by root that cannot place the working
-// directory needs the folder by name: that is the command line's to mend.
+// Returns the folder's exit status. Where a run by root cannot tell the
+// working directory's path, the fix is to name the folder in full on the
+// command line, so that is kWrongCommandLine.
 int ClearOne(const FolderName& folder, bool quiet, const Streams& streams) {
   try {
     for (const std::string& written : ClearBanList(folder)) {

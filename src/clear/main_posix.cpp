@@ -42,8 +42,8 @@ std::string AsItIs(const std::string& text) { return text; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  // No list the command opens takes a closed stream's number; output started
-  // closed is lost output.
+  // A closed standard stream is opened on /dev/null, so that no list the
+  // command opens takes its number; output that started closed counts as lost.
   if (quorvel::posix::HoldClosedStandardStreams().output) lost_output = EBADF;
   // A reader that went away is a write error told at the end, not the end of the work.
   std::signal(SIGPIPE, SIG_IGN);

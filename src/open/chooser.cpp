@@ -87,8 +87,8 @@ std::optional<std::string> PickFolder(const std::string& start) {
   return folder;
 }
 
-// A folder picked is judged by the walk a reset takes, and held as it was
-// judged. A refusal is told in the report's box.
+// A folder picked is checked by the walk a reset takes and kept open as the
+// descriptor that walk checked. A refusal is shown in the report's error box.
 std::optional<OpenedFolder> GameFolder(const std::string& picked) {
   try {
     OpenedFolder folder = OpenGameFolder(picked);
@@ -104,9 +104,9 @@ std::optional<OpenedFolder> GameFolder(const std::string& picked) {
 
 }  // namespace
 
-// A folder without the server's is most often one level off (its parent, or a
+// A folder without fps/server is most often one level off (its parent, or a
 // copy of the game without a server), so the chooser opens again inside it.
-// The core judges it, by the same letter-case rules a click will find the list by.
+// The core checks it, matching names ignoring letter case as a reset does.
 std::optional<OpenedFolder> AskForGameFolder() {
   std::string start = LastRemembered().value_or(g_get_home_dir());
   for (;;) {

@@ -9,10 +9,11 @@
 
 namespace quorvel::launcher {
 
-// The game folder the user chose, held as the walk reached it, or nothing if
-// the chooser was cancelled. A folder the walk refuses, or one without the
-// server's folder, is told in a box and the chooser opens again inside it.
-// GTK must be initialised. It opens at the last folder remembered, else at home.
+// The game folder the user chose, kept open as the descriptor the walk
+// reached, or nothing if the chooser was cancelled. A folder the walk refuses,
+// or one without fps/server, is shown in a box, and the chooser opens again
+// inside it. The chooser starts at the last folder remembered, else at home.
+// GTK must be initialised.
 std::optional<OpenedFolder> AskForGameFolder();
 
 // Where the next chooser opens: kept as the desktop keeps recent places, so it

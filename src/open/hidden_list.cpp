@@ -1,9 +1,9 @@
-// GLib lists a folder by reading the ".hidden" file in it, the names a file
-// manager hides, with a blocking open and a read to its end: a FIFO planted
-// there holds the chooser for good, a link to /dev/zero fills the memory. The
-// chooser lists folders that other users fill, so in this process that file
-// is never read, and every folder in it shows. GLib reads it through this
-// function, which the program's own definition takes the place of.
+// GLib lists a folder by reading its ".hidden" file (the names a file manager
+// hides) with a blocking open and a read to the end. A FIFO planted there
+// blocks the chooser for good; a link to /dev/zero fills the memory. The
+// chooser lists folders that other users fill, so this process never reads
+// that file, and every name in the folder shows. GLib reads the file through
+// g_file_get_contents(), which the definition below replaces.
 #include <dlfcn.h>
 #include <glib.h>
 

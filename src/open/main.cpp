@@ -1,7 +1,8 @@
-// quorvel-open [OPTION]... [FOLDER]: starts quorvel in the game folder, the one given or,
-// without one (the menu entry), the one the user chooses. quorvel reads no
-// arguments and works in the folder it starts in, so entering the folder is
-// this launcher's job: by the walk a reset takes, and by the descriptor it held.
+// quorvel-open [OPTION]... [FOLDER]: starts quorvel in the game folder given,
+// or without one (the menu entry) in the one the user chooses. quorvel reads
+// no arguments and works in the folder it starts in, so the launcher enters
+// the folder: it checks it by the walk a reset takes, then calls fchdir() on
+// the descriptor that walk opened.
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,9 +139,9 @@ std::optional<std::string> FindQuorvel(const std::string& own_folder) {
   return OnPath();
 }
 
-// Enters the folder by the descriptor held since the walk, never by its name
-// again, and becomes quorvel there, as a file manager's "Open With" or a
-// terminal would have it; the folder chosen is remembered once entered.
+// Enters the folder with fchdir() on the descriptor the walk opened, never by
+// its name again, and execs quorvel there, as a file manager's "Open With" or
+// a terminal would. A folder chosen is remembered once entered.
 int EnterAndStart(const quorvel::OpenedFolder& folder, const std::string& program, bool chosen) {
   if (fchdir(folder.Fd()) != 0) {
     return Fail(kCannotEnter,

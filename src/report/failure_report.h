@@ -1,7 +1,7 @@
-// The wording of a failure, one for the window's error box and the command's
-// lines on standard error: neither front end writes any of it itself. A window
-// shows the report it is handed in a box, owned by it and modal, then ends
-// with status 1.
+// The wording of a failure, shared by the window's error box and the
+// command's lines on standard error; neither front end words any of it
+// itself. A window shows the report in a modal box it owns, then ends with
+// status 1.
 #pragma once
 
 #include <optional>

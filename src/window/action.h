@@ -1,4 +1,4 @@
-// What pressing a control does, run the same way by both front ends.
+// What pressing a control does, the same code in both front ends.
 #pragma once
 
 #include <optional>
