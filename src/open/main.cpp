@@ -27,6 +27,7 @@
 #include "open/chooser.h"
 #include "open/message_box.h"
 #include "open/options.h"
+#include "posix/standard_streams.h"
 #include "report/failure_report.h"
 
 namespace {
@@ -181,6 +182,8 @@ int OpenAndStart(const std::string& name, const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Else the display's socket or a file the chooser opens could take 0, 1 or 2.
+  quorvel::posix::HoldClosedStandardStreams();
   std::setlocale(LC_ALL, "");     // names shown in the user's encoding, as GTK will have it
   g_set_prgname(QUORVEL_APP_ID);  // the name its windows and recent places go by
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

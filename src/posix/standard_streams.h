@@ -10,7 +10,7 @@ struct ClosedStreams {
   bool error = false;
 };
 
-// Holds each closed standard stream by /dev/null, so that no descriptor the
+// Opens /dev/null in the place of each closed standard stream, so that no descriptor the
 // program opens later (a list, a toolkit's own) takes its number and gets
 // what was meant for that stream. Called first thing in main().
 ClosedStreams HoldClosedStandardStreams();

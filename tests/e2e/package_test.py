@@ -1190,6 +1190,20 @@ class InstalledLauncherTest(GameTest):
             if picked.is_symlink():  # the swap left the link in the folder's place
                 exchange(picked, decoy)
 
+    def test_started_with_standard_streams_closed_the_chooser_takes_dev_null_for_them(self):
+        """Started from the menu with 0, 1 and 2 closed: no descriptor GTK opens
+        (the display's socket above all) may take a standard stream's number."""
+        started = subprocess.Popen([self.launcher], env=self.env, cwd=self.home,
+                                   preexec_fn=lambda: [os.close(fd) for fd in (0, 1, 2)])
+        self.addCleanup(lambda: started.poll() is None and started.kill())
+        chooser = x11.wait_for_window(CHOOSER)
+        self.assertEqual(x11.window_pid(chooser), started.pid)
+        for fd in (0, 1, 2):
+            self.assertEqual(os.readlink(f"/proc/{started.pid}/fd/{fd}"), "/dev/null",
+                             f"descriptor {fd}")
+        x11.press(chooser, "Escape")
+        self.assertEqual(started.wait(timeout=20), 0, "a cancelled chooser")
+
     def test_a_fifo_named_hidden_does_not_hold_the_chooser(self):
         """GLib reads a folder's .hidden when it lists it: a FIFO there, which no
         one writes, would hold the listing for good."""
