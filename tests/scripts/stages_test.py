@@ -2,9 +2,11 @@
 or fail as a preset does: a failed stage fails the run, whatever it wrote.
 CI's verdict (.ci/run, .ci/bare-root) likewise, from theirs."""
 
+import os
 import pathlib
 import re
 import subprocess
+import tempfile
 import unittest
 
 TOP = pathlib.Path(__file__).resolve().parents[2]
@@ -59,12 +61,19 @@ class VerdictTest(unittest.TestCase):
 CI_RUN = """set -euo pipefail
 source "$1"
 shift
+trap drop_stage_log EXIT
 while [ $# -gt 0 ]; do
   timed "$1" bash -c 'printf "%b" "$1"; exit "$2"' stage "$3" "$2"
   [ "$1" != needed ] || stop_if_failed "Bare root"
   shift 3
 done
 verdict "Bare root"
+echo "not stopped"
+"""
+# A run stopped by a signal while a stage runs, as CI is when it is cancelled.
+STOPPED_RUN = """source "$1"
+trap drop_stage_log EXIT
+timed stopped bash -c 'echo started; kill -TERM $PPID; sleep 5'
 echo "not stopped"
 """
 # name: (each stage's name, status and output), the run's status, its lines with the
@@ -107,11 +116,22 @@ class CiVerdictTest(unittest.TestCase):
         for name, (stages, status, lines) in CI_CASES.items():
             with self.subTest(name):
                 args = [str(part) for stage in stages for part in stage]
-                done = subprocess.run(["bash", "-c", CI_RUN, "run", CI_STAGES, *args],
-                                      capture_output=True, text=True, env=ENV)
+                done = self.run_ci(args)
                 self.assertEqual(done.returncode, status, done.stdout + done.stderr)
                 said = [re.sub(r" in [0-9]+ s$", "", line) for line in done.stdout.splitlines()]
                 self.assertEqual(said, lines)
+
+    def test_a_run_stopped_in_a_stage_leaves_no_copy_of_its_output(self):
+        done = self.run_ci([], STOPPED_RUN)
+        self.assertEqual(done.stdout.splitlines(), ["== stopped", "started"])
+
+    def run_ci(self, args, script=CI_RUN):
+        """Runs the stages with a TMPDIR of their own, which they leave empty."""
+        with tempfile.TemporaryDirectory(prefix="quorvel-ci-test-") as tmp:
+            done = subprocess.run(["bash", "-c", script, "run", CI_STAGES, *args],
+                                  capture_output=True, text=True, env={**ENV, "TMPDIR": tmp})
+            self.assertEqual(os.listdir(tmp), [], "the stages' copies of their output")
+        return done
 
 
 if __name__ == "__main__":
