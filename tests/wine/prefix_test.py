@@ -90,14 +90,17 @@ class PrefixTest(unittest.TestCase):
         # Where tests/wine/run has Wine keep its servers' sockets, named for the prefix.
         made = prefix.stat()
         sockets = f"/tmp/wine-*/server-{made.st_dev:x}-{made.st_ino:x}"
-        subprocess.Popen(["wineserver", "-p"],
-                         env=without_tmpdir(WINEPREFIX=str(prefix)))
+        # In the foreground the server is the process started, with no fork to race.
+        server = subprocess.Popen(["wineserver", "--foreground", "--persistent"],
+                                  env=without_tmpdir(WINEPREFIX=str(prefix)))
+        self.addCleanup(lambda: server.poll() is None and server.kill())
         deadline = time.monotonic() + 10
-        while not own_processes(prefix) and time.monotonic() < deadline:
+        while not (glob.glob(sockets) and str(server.pid) in own_processes(prefix)):
+            self.assertIsNone(server.poll(), "the server ended")
+            self.assertLess(time.monotonic(), deadline, "no server with a socket folder " + sockets)
             time.sleep(0.1)
-        self.assertTrue(own_processes(prefix), "the server never started")
-        self.assertTrue(glob.glob(sockets), "no socket folder " + sockets)
-        subprocess.run([END, prefix], check=True)
+        subprocess.run([END, prefix], check=True, timeout=30)
+        self.assertIsNotNone(server.poll(), "the server still runs")
         self.assertEqual(own_processes(prefix), [])
         self.assertFalse(prefix.exists())
         self.assertEqual(glob.glob(sockets), [])
