@@ -69,15 +69,9 @@ DRAWINGS = (
 )
 
 
-def box_of(picture):
-    """The twips of the entry that shows the picture."""
-    shown_by = {shown: name for name, shown in form.SHOWS.items()}
-    return form.BOXES[shown_by[picture]]
-
-
 def size_at(picture, dpi):
     """A drawing's size in pixels: its box in a layout at `dpi`."""
-    _, _, width, height = box_of(picture)
+    _, _, width, height = form.box_of(picture)
     return form.pixels(width, dpi), form.pixels(height, dpi)
 
 
@@ -178,7 +172,7 @@ def checks_h(names):
         out.append(f'static_assert(AsTabled("{name}", form::box::k{name}, {picture}),')
         out.append(f'              "form.h gives {name} another box or picture than its table");')
     for name in names:
-        _, _, width, height = box_of(name)
+        _, _, width, height = form.box_of(name)
         for row in drawings_of(name):
             if row.colour is not None:
                 continue

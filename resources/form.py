@@ -30,6 +30,12 @@ def pixels(twips, dpi):
     return (twips * dpi + TWIPS_PER_INCH // 2) // TWIPS_PER_INCH
 
 
+def box_of(picture):
+    """The box of the entry that shows `picture`, a Picture enumerator."""
+    shown_by = {shown: name for name, shown in SHOWS.items()}
+    return BOXES[shown_by[picture]]
+
+
 def pictures(shows=None):
     """Form.h's Picture enumerators, kNone left out, in the table's order."""
     return list(dict.fromkeys((shows or SHOWS).values()))
